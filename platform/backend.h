@@ -1,0 +1,33 @@
+// What the services need from a backend: a display, events, a clock.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/raster.h"
+#include "platform/startup.h"
+
+class backend {
+ public:
+  virtual ~backend() = default;
+  virtual bool open_display(int width, int height, bool full_screen) = 0;
+  // Shows the frame; sync -1 paces to the display's hertz, 1 waits for the
+  // vertical blank (as far as the system allows).
+  virtual void present(const raster& frame, int sync) = 0;
+  // A new frame is starting: deliver whatever input belongs to it.
+  virtual void frame_started() {}
+  virtual void pump_events() = 0;
+  virtual int millisecs() = 0;
+  virtual void delay(int ms) = 0;
+  virtual bool suspended() = 0;
+  virtual bool take_terminate() = 0;
+  virtual void move_pointer(int x, int y) = 0;
+  virtual void hide_pointer() = 0;
+  virtual void set_title(const std::string& title) = 0;
+  virtual int joystick_count() = 0;
+  virtual void shutdown() = 0;
+};
+
+std::unique_ptr<backend> make_sdl_backend(const platform_options& options);
+// Null, with error set, when the script cannot be read or parsed.
+std::unique_ptr<backend> make_headless_backend(const platform_options& options, std::string& error);

@@ -1,0 +1,121 @@
+// The headless backend: no window, no audio device, a virtual clock that
+// advances 1/60 s per presented frame, and input only from the script.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+#include "platform/audio.h"
+#include "platform/backend.h"
+#include "platform/decode_png.h"
+#include "platform/input.h"
+#include "platform/script.h"
+
+namespace {
+
+class headless_backend : public backend {
+ public:
+  headless_backend(const platform_options& options, std::vector<script_event> events)
+      : shots_(options.shots), events_(std::move(events)) {
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const script_event& a, const script_event& b) { return a.frame < b.frame; });
+    for (const auto& e : events_)
+      if (e.kind == script_event::joy_button || e.kind == script_event::joy_axis)
+        game_input().joystick_attached = true;
+  }
+
+  bool open_display(int, int, bool) override { return true; }
+
+  void present(const raster& frame, int) override {
+    for (const auto& shot : shots_)
+      if (shot.frame == presented_) encode_png(shot.path, frame.pixels(), frame.width(), frame.height());
+    std::array<std::int16_t, 2 * 735> samples;
+    audio_mix(samples.data(), 735);
+    for (const auto& e : events_)
+      if (e.kind == script_event::suspend && e.frame == presented_) suspend_left_ += e.a;
+    ++presented_;
+  }
+
+  // Events of frame F become pending at the start of frame F.
+  void frame_started() override {
+    while (next_event_ < events_.size() && events_[next_event_].frame <= presented_) {
+      deliver(events_[next_event_]);
+      ++next_event_;
+    }
+  }
+
+  void pump_events() override {}
+
+  int millisecs() override {
+    const std::int64_t ms = presented_ * 1000 / 60 + waited_ms_;
+    return static_cast<int>(static_cast<std::uint32_t>(ms));
+  }
+
+  void delay(int ms) override {
+    if (ms > 0) waited_ms_ += ms;
+  }
+
+  bool suspended() override {
+    if (suspend_left_ <= 0) return false;
+    --suspend_left_;
+    ++waited_ms_;
+    return true;
+  }
+
+  bool take_terminate() override {
+    const bool asked = close_asked_;
+    close_asked_ = false;
+    return asked;
+  }
+
+  void move_pointer(int, int) override {}
+  void hide_pointer() override {}
+  void set_title(const std::string&) override {}
+  int joystick_count() override { return game_input().joystick_attached ? 1 : 0; }
+  void shutdown() override {}
+
+ private:
+  void deliver(const script_event& e) {
+    input_state& in = game_input();
+    switch (e.kind) {
+      case script_event::move: in.pointer_x = e.a; in.pointer_y = e.b; break;
+      case script_event::click: in.press_mouse(e.a); break;
+      case script_event::key: in.press_key(e.a); break;
+      case script_event::joy_button: in.press_joy(e.a); break;
+      case script_event::joy_axis: in.joy_axis_x = e.fx; in.joy_axis_y = e.fy; break;
+      case script_event::close: close_asked_ = true; break;
+      case script_event::suspend: break;  // taken when its frame is presented
+    }
+  }
+
+  std::vector<headless_shot> shots_;
+  std::vector<script_event> events_;
+  std::size_t next_event_ = 0;
+  std::int64_t presented_ = 0;
+  std::int64_t waited_ms_ = 0;
+  int suspend_left_ = 0;
+  bool close_asked_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<backend> make_headless_backend(const platform_options& options, std::string& error) {
+  std::vector<script_event> events;
+  if (!options.script_path.empty()) {
+    std::ifstream file(options.script_path, std::ios::binary);
+    if (!file) {
+      error = "cannot read the script " + options.script_path;
+      return nullptr;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    parsed_script script = parse_script(text.str());
+    if (!script.error.empty()) {
+      error = script.error;
+      return nullptr;
+    }
+    events = std::move(script.events);
+  }
+  return std::make_unique<headless_backend>(options, std::move(events));
+}

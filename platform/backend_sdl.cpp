@@ -1,0 +1,270 @@
+// The real backend: an SDL window showing the 640x480 frame scaled up and
+// letterboxed, keyboard, mouse and one joystick or game controller, and
+// presentation paced to the display's hertz with our own clock.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/audio.h"
+#include "platform/backend.h"
+#include "platform/input.h"
+#include "platform/keys.h"
+#include "platform/pacing.h"
+
+namespace {
+
+float axis_value(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
+
+class sdl_backend : public backend {
+ public:
+  explicit sdl_backend(const platform_options& options) : options_(options) {}
+
+  bool open_display(int width, int height, bool full_screen) override {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) fail_display();
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+    full_screen_ = full_screen && !options_.windowed;
+    width_ = width;
+    height_ = height;
+    const int factor = window_factor();
+    const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               width * factor, height * factor, flags);
+    if (!window_) fail_display();
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) fail_display();
+    SDL_RenderSetLogicalSize(renderer_, width, height);
+    SDL_RenderSetIntegerScale(renderer_, whole_factor_fits() ? SDL_TRUE : SDL_FALSE);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture_) fail_display();
+    audio_device_open();
+    pacer_.start(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency(), 60);
+    return true;
+  }
+
+  void present(const raster& frame, int) override {
+    SDL_UpdateTexture(texture_, nullptr, frame.pixels(), frame.width() * 4);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    wait_until(pacer_.next_deadline(SDL_GetPerformanceCounter()));
+    SDL_RenderPresent(renderer_);
+    pacer_.presented(SDL_GetPerformanceCounter());
+    pump_events();
+  }
+
+  void pump_events() override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+  }
+
+  int millisecs() override { return static_cast<int>(SDL_GetTicks()); }
+  void delay(int ms) override {
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+  }
+
+  bool suspended() override {
+    pump_events();
+    if (suspended_) SDL_Delay(10);
+    return suspended_;
+  }
+
+  bool take_terminate() override {
+    pump_events();
+    const bool asked = terminate_;
+    terminate_ = false;
+    return asked;
+  }
+
+  void move_pointer(int x, int y) override {
+    if (!renderer_) return;
+    int wx = 0, wy = 0;
+    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, &wx, &wy);
+    SDL_WarpMouseInWindow(window_, wx, wy);
+  }
+
+  void hide_pointer() override { SDL_ShowCursor(SDL_DISABLE); }
+
+  void set_title(const std::string& title) override {
+    title_ = title;
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+  }
+
+  int joystick_count() override {
+    const int count = SDL_NumJoysticks();
+    if (!bound() && count > 0) bind(0);
+    return count;
+  }
+
+  void shutdown() override {
+    if (options_.pacing_report) pacer_.report(stdout, getenv("GLYPHFALL_PACING_SKIP"));
+    audio_device_close();
+    SDL_Quit();
+  }
+
+ private:
+  [[noreturn]] void fail_display() {
+    std::fprintf(stderr, "glyphfall: cannot open a display: %s\n", SDL_GetError());
+    std::exit(1);
+  }
+
+  bool whole_factor_fits() const {
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(0, &r) != 0) return true;
+    return r.w >= width_ && r.h >= height_;
+  }
+
+  int window_factor() const {
+    SDL_Rect r;
+    if (full_screen_ || SDL_GetDisplayUsableBounds(0, &r) != 0) return 1;
+    return std::max(1, std::min(r.w / width_, r.h / height_));
+  }
+
+  void wait_until(Uint64 deadline) {
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    for (;;) {
+      const Uint64 now = SDL_GetPerformanceCounter();
+      if (now >= deadline) return;
+      const Uint64 left_us = (deadline - now) * 1000000 / freq;
+      if (left_us > 2000) SDL_Delay(static_cast<Uint32>((left_us - 1500) / 1000));
+      else if (left_us > 300) SDL_Delay(0);
+    }
+  }
+
+  void toggle_full_screen() {
+    full_screen_ = !full_screen_;
+    SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!full_screen_) SDL_SetWindowSize(window_, width_ * window_factor(), height_ * window_factor());
+  }
+
+  bool bound() const { return controller_ || joystick_; }
+
+  void bind(int index) {
+    if (SDL_IsGameController(index)) controller_ = SDL_GameControllerOpen(index);
+    if (!controller_) joystick_ = SDL_JoystickOpen(index);
+    SDL_Joystick* j = controller_ ? SDL_GameControllerGetJoystick(controller_) : joystick_;
+    if (!j) return;
+    instance_ = SDL_JoystickInstanceID(j);
+    game_input().joystick_attached = true;
+  }
+
+  void unbind() {
+    if (controller_) SDL_GameControllerClose(controller_);
+    if (joystick_) SDL_JoystickClose(joystick_);
+    controller_ = nullptr;
+    joystick_ = nullptr;
+    instance_ = -1;
+    game_input().detach_joystick();
+    for (int i = 0; i < SDL_NumJoysticks() && !bound(); ++i) bind(i);
+  }
+
+  void handle(const SDL_Event& e) {
+    input_state& in = game_input();
+    switch (e.type) {
+      case SDL_QUIT: terminate_ = true; break;
+      case SDL_WINDOWEVENT: handle_window(e.window.event); break;
+      case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        const SDL_Scancode code = e.key.keysym.scancode;
+        if ((code == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) || code == SDL_SCANCODE_F11) {
+          toggle_full_screen();
+          break;
+        }
+        if (const int vk = virtual_key(code)) in.press_key(vk);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        set_pointer(e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        set_pointer(e.button.x, e.button.y);
+        if (e.button.button == SDL_BUTTON_LEFT) in.press_mouse(1);
+        else if (e.button.button == SDL_BUTTON_RIGHT) in.press_mouse(2);
+        else if (e.button.button == SDL_BUTTON_MIDDLE) in.press_mouse(3);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_JOYDEVICEADDED:
+        if (!bound()) bind(e.jdevice.which);
+        break;
+      case SDL_JOYDEVICEREMOVED:
+        if (e.jdevice.which == instance_) unbind();
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (controller_ && e.cbutton.which == instance_) controller_button(e.cbutton.button, true);
+        break;
+      case SDL_CONTROLLERBUTTONUP:
+        if (controller_ && e.cbutton.which == instance_) controller_button(e.cbutton.button, false);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (controller_ && e.caxis.which == instance_) {
+          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) in.joy_axis_x = axis_value(e.caxis.value);
+          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) in.joy_axis_y = axis_value(e.caxis.value);
+        }
+        break;
+      case SDL_JOYBUTTONDOWN:
+        if (joystick_ && e.jbutton.which == instance_) in.press_joy(e.jbutton.button);
+        break;
+      case SDL_JOYAXISMOTION:
+        if (joystick_ && e.jaxis.which == instance_) {
+          if (e.jaxis.axis == 0) in.joy_axis_x = axis_value(e.jaxis.value);
+          if (e.jaxis.axis == 1) in.joy_axis_y = axis_value(e.jaxis.value);
+        }
+        break;
+      default: break;
+    }
+  }
+
+  void controller_button(Uint8 button, bool down) {
+    input_state& in = game_input();
+    switch (button) {
+      case SDL_CONTROLLER_BUTTON_A: if (down) in.press_joy(0); break;
+      case SDL_CONTROLLER_BUTTON_B: if (down) in.press_joy(1); break;
+      case SDL_CONTROLLER_BUTTON_X: if (down) in.press_joy(2); break;
+      case SDL_CONTROLLER_BUTTON_Y: if (down) in.press_joy(3); break;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT: in.joy_axis_x = down ? -1.0f : 0.0f; break;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: in.joy_axis_x = down ? 1.0f : 0.0f; break;
+      case SDL_CONTROLLER_BUTTON_DPAD_UP: in.joy_axis_y = down ? -1.0f : 0.0f; break;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: in.joy_axis_y = down ? 1.0f : 0.0f; break;
+      default: break;
+    }
+  }
+
+  void handle_window(Uint8 event) {
+    switch (event) {
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+      case SDL_WINDOWEVENT_MINIMIZED: suspended_ = true; break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+      case SDL_WINDOWEVENT_RESTORED: suspended_ = false; break;
+      default: break;
+    }
+  }
+
+  void set_pointer(int x, int y) {
+    game_input().pointer_x = std::clamp(x, 0, width_ - 1);
+    game_input().pointer_y = std::clamp(y, 0, height_ - 1);
+  }
+
+  platform_options options_;
+  std::string title_ = "";
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_GameController* controller_ = nullptr;
+  SDL_Joystick* joystick_ = nullptr;
+  SDL_JoystickID instance_ = -1;
+  int width_ = 640, height_ = 480;
+  bool full_screen_ = true;
+  bool suspended_ = false;
+  bool terminate_ = false;
+  frame_pacer pacer_;
+};
+
+}  // namespace
+
+std::unique_ptr<backend> make_sdl_backend(const platform_options& options) {
+  return std::make_unique<sdl_backend>(options);
+}

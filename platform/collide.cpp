@@ -1,0 +1,39 @@
+#include <algorithm>
+
+#include "placement.h"
+#include "raster.h"
+
+namespace {
+
+bool opaque_at(const image& img, int frame, const placement& p, std::int64_t u, std::int64_t v) {
+  int iu, iv;
+  return p.inside(u, v, iu, iv) && (img.pixels(frame)[iv * img.width + iu] >> 24) >= 128;
+}
+
+bool valid_frame(const image& img, int frame) {
+  return frame >= 0 && frame < static_cast<int>(img.frames.size());
+}
+
+}  // namespace
+
+bool images_overlap(const image& img1, int x1, int y1, int frame1,
+                    const image& img2, int x2, int y2, int frame2,
+                    float rotation, float scale_x, float scale_y) {
+  if (!valid_frame(img1, frame1) || !valid_frame(img2, frame2)) return false;
+  const placement a = place_image(img1, x1, y1, rotation, scale_x, scale_y);
+  const placement b = place_image(img2, x2, y2, rotation, scale_x, scale_y);
+  if (!a.visible || !b.visible) return false;
+  const int x_lo = std::max(a.x_lo, b.x_lo), x_hi = std::min(a.x_hi, b.x_hi);
+  const int y_lo = std::max(a.y_lo, b.y_lo), y_hi = std::min(a.y_hi, b.y_hi);
+  for (int py = y_lo; py <= y_hi; ++py) {
+    std::int64_t ua, va, ub, vb;
+    a.locate(x_lo, py, ua, va);
+    b.locate(x_lo, py, ub, vb);
+    for (int px = x_lo; px <= x_hi; ++px) {
+      if (opaque_at(img1, frame1, a, ua, va) && opaque_at(img2, frame2, b, ub, vb)) return true;
+      ua += a.du_dx; va += a.dv_dx;
+      ub += b.du_dx; vb += b.dv_dx;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,132 @@
+// Display, images, drawing, text and collision: the rasterizer behind the
+// game's drawing services.
+#include <cmath>
+
+#include "platform/audio.h"
+#include "platform/context.h"
+#include "platform/decode_png.h"
+#include "platform/files.h"
+#include "platform/font.h"
+#include "platform/platform.h"
+
+namespace {
+int auto_flags = 0;
+bool auto_mid = false;
+Font current_font;
+int display_width = 640, display_height = 480;
+
+std::span<const std::uint8_t> source_bytes(const std::string& source, std::vector<std::uint8_t>& storage);
+}  // namespace
+
+bool open_graphics(int width, int height, int depth, int, int) {
+  display_width = width;
+  display_height = height;
+  platform().frame = raster(width, height);
+  return platform().active->open_display(width, height, depth != 0);
+}
+
+void cls() {
+  start_frame_if_needed();
+  platform().frame.cls();
+}
+
+void flip(int sync) {
+  platform_context& p = platform();
+  start_frame_if_needed();
+  p.active->present(p.frame, sync);
+  ++p.presented;
+  p.frame_started = false;
+  audio_pump();
+  if (p.frame_hook) p.frame_hook();
+  if (p.frame_limit >= 0 && p.presented >= p.frame_limit && p.limit_hook) p.limit_hook();
+}
+
+int graphics_width() { return display_width; }
+int graphics_height() { return display_height; }
+
+Image create_image(int width, int height, int frames, int flags) {
+  auto img = std::make_shared<image>(width, height, frames, flags == DEFAULT_IMAGE_FLAGS ? auto_flags : flags);
+  if (auto_mid) mid_handle_image(img);
+  return img;
+}
+
+Image load_image(const std::string& source, int flags) {
+  std::vector<std::uint8_t> storage;
+  const auto bytes = source_bytes(source, storage);
+  Image img = decode_png(bytes, flags == DEFAULT_IMAGE_FLAGS ? auto_flags : flags);
+  if (img && auto_mid) mid_handle_image(img);
+  return img;
+}
+
+void auto_image_flags(int flags) { auto_flags = flags; }
+void auto_mid_handle(bool on) { auto_mid = on; }
+
+void mid_handle_image(const Image& img) {
+  if (!img) return;
+  img->handle_x = static_cast<float>(img->width) * 0.5f;
+  img->handle_y = static_cast<float>(img->height) * 0.5f;
+}
+
+void grab_image(const Image& img, int x, int y, int frame) {
+  if (img && frame >= 0 && frame < static_cast<int>(img->frames.size())) platform().frame.grab(*img, x, y, frame);
+}
+
+void set_blend(int mode) { platform().frame.state.blend = mode; }
+void set_color(int r, int g, int b) {
+  draw_state& s = platform().frame.state;
+  s.r = r;
+  s.g = g;
+  s.b = b;
+}
+void set_alpha(float a) { platform().frame.state.alpha = a; }
+void set_rotation(float degrees) { platform().frame.state.rotation = degrees; }
+void set_scale(float sx, float sy) {
+  platform().frame.state.scale_x = sx;
+  platform().frame.state.scale_y = sy;
+}
+void set_transform(float degrees, float sx, float sy) {
+  set_rotation(degrees);
+  set_scale(sx, sy);
+}
+
+void draw_image(const Image& img, float x, float y, int frame) {
+  if (img && frame >= 0 && frame < static_cast<int>(img->frames.size())) platform().frame.draw_image(*img, x, y, frame);
+}
+
+void draw_line(float x1, float y1, float x2, float y2, bool include_end) {
+  platform().frame.draw_line(x1, y1, x2, y2, include_end);
+}
+
+void draw_rect(float x, float y, float w, float h) { platform().frame.draw_rect(x, y, w, h); }
+
+Font load_image_font(const std::string& source, int size, int style) {
+  std::vector<std::uint8_t> storage;
+  return load_font(source_bytes(source, storage), size, (style & SMOOTHFONT) != 0);
+}
+
+void set_image_font(const Font& font) { current_font = font; }
+
+void draw_text(const std::string& text, float x, float y) {
+  if (current_font) draw_font_text(platform().frame, *current_font, text, x, y);
+}
+
+int text_width(const std::string& text) { return current_font ? font_text_width(*current_font, text) : 0; }
+int text_height(const std::string&) { return current_font ? font_height(*current_font) : 0; }
+
+bool images_collide(const Image& img1, int x1, int y1, int frame1, const Image& img2, int x2, int y2, int frame2) {
+  if (!img1 || !img2) return false;
+  const draw_state& s = platform().frame.state;
+  return images_overlap(*img1, x1, y1, frame1, *img2, x2, y2, frame2, s.rotation, s.scale_x, s.scale_y);
+}
+
+raster& frame_raster() { return platform().frame; }
+
+namespace {
+// "embedded::name" is a file carried in the program; anything else a path.
+std::span<const std::uint8_t> source_bytes(const std::string& source, std::vector<std::uint8_t>& storage) {
+  const std::string prefix = "embedded::";
+  if (source.rfind(prefix, 0) == 0) return embedded_file(source.substr(prefix.size()));
+  storage = read_whole_file(source);
+  return storage;
+}
+}  // namespace

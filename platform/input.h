@@ -1,0 +1,29 @@
+// Input state: hit counters, the pointer and joystick port 0. Pure code: the
+// backends feed it from SDL events or from the headless script.
+#pragma once
+
+#include <array>
+
+struct input_state {
+  std::array<int, 256> key_hits{};
+  std::array<int, 8> mouse_hits{};
+  std::array<int, 16> joy_hits{};
+  int pointer_x = 0;
+  int pointer_y = 0;
+  bool joystick_attached = false;
+  float joy_axis_x = 0.0f;
+  float joy_axis_y = 0.0f;
+
+  void press_key(int vk);
+  void press_mouse(int button);
+  void press_joy(int button);
+  int take_key(int vk);
+  int take_mouse(int button);
+  int take_joy(int button);
+  void flush_keys() { key_hits.fill(0); }
+  void flush_mouse() { mouse_hits.fill(0); }
+  // A removed joystick reads as none: centred axes, no pending presses.
+  void detach_joystick();
+};
+
+input_state& game_input();

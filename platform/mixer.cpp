@@ -1,0 +1,199 @@
+#include "platform/mixer.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace {
+
+// How much of one source channel goes to the left and to the right, in
+// 256ths. Channel orders are those of Ogg Vorbis; the low-frequency channel
+// is left out.
+struct side_weights {
+  int left;
+  int right;
+};
+
+constexpr side_weights FRONT_LEFT{256, 0};
+constexpr side_weights FRONT_RIGHT{0, 256};
+constexpr side_weights BOTH_FULL{256, 256};
+constexpr side_weights CENTRE{181, 181};  // about 0.707 on each side
+constexpr side_weights BACK_LEFT{181, 0};
+constexpr side_weights BACK_RIGHT{0, 181};
+constexpr side_weights LOW_FREQUENCY{0, 0};
+
+side_weights weights_of(int channels, int index) {
+  using W = side_weights;
+  static const std::array<std::vector<W>, 9> layouts = {{
+      {},
+      {BOTH_FULL},
+      {FRONT_LEFT, FRONT_RIGHT},
+      {FRONT_LEFT, CENTRE, FRONT_RIGHT},
+      {FRONT_LEFT, FRONT_RIGHT, BACK_LEFT, BACK_RIGHT},
+      {FRONT_LEFT, CENTRE, FRONT_RIGHT, BACK_LEFT, BACK_RIGHT},
+      {FRONT_LEFT, CENTRE, FRONT_RIGHT, BACK_LEFT, BACK_RIGHT, LOW_FREQUENCY},
+      {FRONT_LEFT, CENTRE, FRONT_RIGHT, BACK_LEFT, BACK_RIGHT, CENTRE, LOW_FREQUENCY},
+      {FRONT_LEFT, CENTRE, FRONT_RIGHT, BACK_LEFT, BACK_RIGHT, BACK_LEFT, BACK_RIGHT,
+       LOW_FREQUENCY},
+  }};
+  if (channels < static_cast<int>(layouts.size())) return layouts[channels][index];
+  return index % 2 == 0 ? BACK_LEFT : BACK_RIGHT;  // no known layout: alternate sides
+}
+
+std::int16_t clamp16(std::int64_t v) {
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+}
+
+}  // namespace
+
+Sound make_silent_sound(const std::string& name, bool looping) {
+  auto snd = std::make_shared<sound>();
+  snd->name = name;
+  snd->looping = looping;
+  return snd;
+}
+
+sound_filler::sound_filler(const std::string& name, bool looping, int source_rate,
+                           std::int64_t source_frames)
+    : snd_(make_silent_sound(name, looping)),
+      source_rate_(source_rate),
+      source_frames_(std::max<std::int64_t>(source_frames, 0)) {
+  if (source_rate_ <= 0) return;
+  snd_->frames = source_frames_ * AUDIO_RATE / source_rate_;
+  // Written a piece at a time and read only below `decoded`, so no need to clear it.
+  snd_->pcm = std::make_unique_for_overwrite<std::int16_t[]>(snd_->frames * 2);
+}
+
+bool sound_filler::complete() const { return written_ >= snd_->frames; }
+
+void sound_filler::append(const std::int16_t* samples, int frames, int channels) {
+  if (complete() || frames <= 0 || channels <= 0) return;
+  for (int f = 0; f < frames; ++f) {
+    const std::int16_t* in = samples + static_cast<std::ptrdiff_t>(f) * channels;
+    std::int64_t left = 0;
+    std::int64_t right = 0;
+    for (int c = 0; c < channels; ++c) {
+      const side_weights w = weights_of(channels, c);
+      left += in[c] * w.left;
+      right += in[c] * w.right;
+    }
+    pending_.push_back(clamp16(left / 256));
+    pending_.push_back(clamp16(right / 256));
+  }
+  emit_ready_frames();
+}
+
+// Output frame i sits at source position i * source_rate / AUDIO_RATE and is
+// drawn between the two source frames around it.
+void sound_filler::emit_ready_frames() {
+  const std::int64_t available = source_base_ + static_cast<std::int64_t>(pending_.size() / 2);
+  std::int16_t* pcm = snd_->pcm.get();
+  while (written_ < snd_->frames) {
+    const std::int64_t pos = written_ * source_rate_;
+    const std::int64_t index = pos / AUDIO_RATE;
+    const std::int64_t frac = pos % AUDIO_RATE;
+    const std::int64_t next = (frac != 0 && index + 1 < source_frames_) ? index + 1 : index;
+    if (next >= available) break;
+    for (int c = 0; c < 2; ++c) {
+      const std::int64_t a = pending_[(index - source_base_) * 2 + c];
+      const std::int64_t b = pending_[(next - source_base_) * 2 + c];
+      pcm[written_ * 2 + c] = static_cast<std::int16_t>(a + (b - a) * frac / AUDIO_RATE);
+    }
+    ++written_;
+  }
+  snd_->decoded.store(written_, std::memory_order_release);
+
+  const std::int64_t still_needed = written_ * source_rate_ / AUDIO_RATE;
+  const std::int64_t drop = std::clamp<std::int64_t>(still_needed - source_base_, 0, available - source_base_);
+  pending_.erase(pending_.begin(), pending_.begin() + drop * 2);
+  source_base_ += drop;
+}
+
+Channel mixer::cue(const Sound& snd) {
+  auto ch = std::make_shared<channel>();
+  ch->snd = snd;
+  if (snd && snd->frames > 0) {
+    std::lock_guard guard(lock_);
+    live_.push_back(ch);
+  }
+  return ch;
+}
+
+void mixer::resume(const Channel& ch) {
+  if (!ch) return;
+  std::lock_guard guard(lock_);
+  if (!ch->ended) ch->paused = false;
+}
+
+void mixer::pause(const Channel& ch) {
+  if (!ch) return;
+  std::lock_guard guard(lock_);
+  ch->paused = true;
+}
+
+void mixer::stop(const Channel& ch) {
+  if (!ch) return;
+  std::lock_guard guard(lock_);
+  ch->ended = true;
+  std::erase(live_, ch);
+}
+
+void mixer::set_volume(const Channel& ch, float volume) {
+  if (!ch) return;
+  std::lock_guard guard(lock_);
+  ch->volume = volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;  // NaN reads as 0
+}
+
+bool mixer::playing(const Channel& ch) const {
+  if (!ch) return false;
+  std::lock_guard guard(lock_);
+  return ch->snd && ch->snd->frames > 0 && !ch->paused && !ch->ended;
+}
+
+float mixer::volume(const Channel& ch) const {
+  if (!ch) return 0.0f;
+  std::lock_guard guard(lock_);
+  return ch->volume;
+}
+
+std::size_t mixer::live_channels() const {
+  std::lock_guard guard(lock_);
+  return live_.size();
+}
+
+void mixer::mix(std::int16_t* out, int frames) {
+  if (frames <= 0) return;
+  std::lock_guard guard(lock_);
+  sum_.assign(static_cast<std::size_t>(frames) * 2, 0);
+  for (const Channel& ch : live_) mix_channel(*ch, sum_);
+  // Ended channels leave; so do paused ones nobody else holds, since no one
+  // can resume them any more.
+  std::erase_if(live_, [](const Channel& ch) {
+    return ch->ended || (ch->paused && ch.use_count() == 1);
+  });
+  for (std::size_t i = 0; i < sum_.size(); ++i) out[i] = clamp16(sum_[i]);
+}
+
+// The position moves on whether or not the samples under it are decoded yet
+// and whatever the volume, so a channel ends after exactly its sound's length.
+void mixer::mix_channel(channel& ch, std::vector<std::int32_t>& sum) {
+  if (ch.paused || ch.ended) return;
+  const sound& snd = *ch.snd;
+  const std::int64_t decoded = snd.decoded.load(std::memory_order_acquire);
+  const std::int16_t* pcm = snd.pcm.get();
+  const int frames = static_cast<int>(sum.size() / 2);
+  for (int i = 0; i < frames; ++i) {
+    if (ch.position < decoded) {
+      sum[i * 2] += static_cast<std::int32_t>(pcm[ch.position * 2] * ch.volume);
+      sum[i * 2 + 1] += static_cast<std::int32_t>(pcm[ch.position * 2 + 1] * ch.volume);
+    }
+    if (++ch.position == snd.frames) {
+      if (!snd.looping) {
+        ch.ended = true;
+        return;
+      }
+      ch.position = 0;
+    }
+  }
+}

@@ -1,0 +1,83 @@
+// Sounds, channels and the mixer. Pure code: the SDL audio callback or the
+// headless backend asks it for samples. Everything is 16-bit stereo at
+// AUDIO_RATE; sounds of any other shape are converted as they are filled.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/platform.h"
+
+// A sound's samples may still be arriving while it plays: `pcm` holds room for
+// all `frames` from the start, and `decoded` tells the audio thread how many
+// frames of it are written. Frames not yet written play as silence.
+struct sound {
+  std::string name;  // the file's stem
+  bool looping = false;
+  std::int64_t frames = 0;
+  std::unique_ptr<std::int16_t[]> pcm;  // frames * 2 samples, left then right
+  std::atomic<std::int64_t> decoded{0};
+};
+
+// An empty sound: it plays silently and its channels never report playing.
+Sound make_silent_sound(const std::string& name, bool looping);
+
+// Converts source audio of any rate and channel count into a sound, a piece
+// at a time. Mono is doubled, more than two channels are folded into left
+// and right, other rates are resampled linearly. The source length must be
+// known up front; it fixes the sound's length.
+class sound_filler {
+ public:
+  sound_filler(const std::string& name, bool looping, int source_rate,
+               std::int64_t source_frames);
+  // frames source frames of `channels` interleaved samples each.
+  void append(const std::int16_t* samples, int frames, int channels);
+  const Sound& result() const { return snd_; }
+  bool complete() const;
+
+ private:
+  void emit_ready_frames();
+
+  Sound snd_;
+  int source_rate_;
+  std::int64_t source_frames_;
+  std::int64_t source_base_ = 0;       // source frame index of pending_[0]
+  std::vector<std::int16_t> pending_;  // stereo source frames not yet used up
+  std::int64_t written_ = 0;           // output frames written so far
+};
+
+// A channel plays one sound. State is changed through the mixer that owns it.
+struct channel {
+  Sound snd;
+  float volume = 1.0f;
+  std::int64_t position = 0;  // next frame to play; keeps counting over silence
+  bool paused = true;
+  bool ended = false;
+};
+
+class mixer {
+ public:
+  // A new channel holding snd at its start, paused, already known to the mixer.
+  Channel cue(const Sound& snd);
+  void resume(const Channel& ch);
+  void pause(const Channel& ch);
+  void stop(const Channel& ch);
+  void set_volume(const Channel& ch, float volume);
+  bool playing(const Channel& ch) const;
+  float volume(const Channel& ch) const;
+  // Writes frames stereo frames: the sum of every playing channel, clamped.
+  void mix(std::int16_t* out, int frames);
+  std::size_t live_channels() const;
+
+ private:
+  void mix_channel(channel& ch, std::vector<std::int32_t>& sum);
+
+  mutable std::mutex lock_;
+  std::vector<Channel> live_;
+  std::vector<std::int32_t> sum_;
+};

@@ -1,0 +1,58 @@
+#include "platform/pacing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <string>
+
+void frame_pacer::start(std::uint64_t now, std::uint64_t ticks_per_second, int hertz) {
+  origin_ = now;
+  frequency_ = ticks_per_second;
+  hertz_ = hertz > 0 ? hertz : 60;
+  frames_since_origin_ = 0;
+  presents_.clear();
+  presents_.reserve(1 << 16);
+}
+
+std::uint64_t frame_pacer::next_deadline(std::uint64_t now) {
+  const std::uint64_t period = frequency_ / hertz_;
+  due_ = origin_ + (frames_since_origin_ + 1) * frequency_ / hertz_;
+  if (now > due_ + period) {
+    origin_ = now;
+    frames_since_origin_ = 0;
+    due_ = now;
+  }
+  return due_;
+}
+
+void frame_pacer::presented(std::uint64_t now) {
+  if (due_ == origin_) origin_ = now;  // a fresh origin counts from this present
+  else ++frames_since_origin_;
+  if (presents_.size() < presents_.capacity()) presents_.push_back(now);
+}
+
+void frame_pacer::report(std::FILE* out, const char* skip) const {
+  const std::size_t first = skip ? std::stoul(skip) : 0;
+  std::vector<double> ms;
+  for (std::size_t i = std::max<std::size_t>(first, 1); i < presents_.size(); ++i)
+    ms.push_back(static_cast<double>(presents_[i] - presents_[i - 1]) * 1000.0 / static_cast<double>(frequency_));
+  if (ms.empty()) return;
+  const double period = 1000.0 / hertz_;
+  double sum = 0.0, worst = 0.0, late = 0.0;
+  std::vector<double> deviation;
+  for (double v : ms) {
+    sum += v;
+    deviation.push_back(std::fabs(v - period));
+    worst = std::max(worst, std::fabs(v - period));
+    late = std::max(late, v - period);
+  }
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  std::sort(deviation.begin(), deviation.end());
+  const auto at = [](const std::vector<double>& v, double q) { return v[static_cast<std::size_t>(q * (v.size() - 1))]; };
+  std::fprintf(out,
+               "pacing: intervals %zu mean %.4f ms p50 %.4f ms p99-deviation %.4f ms max-deviation %.4f ms "
+               "max-late %.4f ms cpu %.3f s\n",
+               ms.size(), sum / ms.size(), at(sorted, 0.5), at(deviation, 0.99), worst, late,
+               static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
+}

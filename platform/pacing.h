@@ -1,0 +1,27 @@
+// Frame pacing on a steady clock: frame n is due at origin + n/hz, so the
+// rate never drifts; a frame more than one period late starts a new origin
+// instead of rushing to catch up. Also keeps the figures for the pacing report.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+class frame_pacer {
+ public:
+  void start(std::uint64_t now, std::uint64_t ticks_per_second, int hertz);
+  std::uint64_t next_deadline(std::uint64_t now);
+  void presented(std::uint64_t now);
+  // Prints mean, median, 99th percentile and worst deviation of the intervals
+  // between presented frames, and the process's CPU time. skip: how many
+  // first intervals to leave out (a decimal string, or null).
+  void report(std::FILE* out, const char* skip) const;
+
+ private:
+  std::uint64_t origin_ = 0;
+  std::uint64_t frequency_ = 1;
+  std::uint64_t due_ = 0;
+  int hertz_ = 60;
+  std::uint64_t frames_since_origin_ = 0;
+  std::vector<std::uint64_t> presents_;
+};

@@ -1,0 +1,45 @@
+// Where a transformed image frame lands on screen, shared by drawing and
+// collision so both cover exactly the same pixels.
+#pragma once
+
+#include <cstdint>
+
+#include "raster.h"
+
+// Screen pixel (px, py) is covered when its centre, mapped back into the
+// frame, lands inside it. The mapping back is kept in 32.32 fixed point:
+// integer steps make it exact for quarter turns and power-of-two scales, and
+// give the same local pixel whichever pixel a walk starts from.
+struct placement {
+  static constexpr int frac_bits = 32;
+
+  bool visible = false;
+  int width = 0, height = 0;
+  // Candidate screen pixels, inclusive: the transformed frame's bounding box.
+  int x_lo = 0, x_hi = -1, y_lo = 0, y_hi = -1;
+  // Local coordinates of the centre of screen pixel (ref_x, ref_y).
+  std::int64_t u_ref = 0, v_ref = 0;
+  int ref_x = 0, ref_y = 0;
+  // Change of the local coordinates per screen pixel right and down.
+  std::int64_t du_dx = 0, dv_dx = 0, du_dy = 0, dv_dy = 0;
+
+  // Local fixed-point coordinates of the centre of screen pixel (px, py).
+  void locate(int px, int py, std::int64_t& u, std::int64_t& v) const {
+    const std::int64_t ox = px - ref_x, oy = py - ref_y;
+    u = u_ref + du_dx * ox + du_dy * oy;
+    v = v_ref + dv_dx * ox + dv_dy * oy;
+  }
+  // The local pixel holding the fixed-point point, if it lies in the frame.
+  bool inside(std::int64_t u, std::int64_t v, int& iu, int& iv) const {
+    iu = static_cast<int>(u >> frac_bits);
+    iv = static_cast<int>(v >> frac_bits);
+    return static_cast<unsigned>(iu) < static_cast<unsigned>(width) &&
+           static_cast<unsigned>(iv) < static_cast<unsigned>(height);
+  }
+};
+
+// Cosine and sine of an angle in degrees, exact for multiples of 90.
+void exact_cos_sin(double degrees, double& c, double& s);
+
+placement place_image(const image& img, double x, double y,
+                      float rotation, float scale_x, float scale_y);

@@ -1,0 +1,136 @@
+// The services the game stands on. The game includes this header and nothing
+// else of the platform; everything behind it (SDL2, libpng, FreeType, vorbis)
+// stays inside platform/.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+struct image;
+struct image_font;
+struct sound;
+struct channel;
+struct stream;
+
+using Image = std::shared_ptr<image>;
+using Font = std::shared_ptr<image_font>;
+using Sound = std::shared_ptr<sound>;
+using Channel = std::shared_ptr<channel>;
+using Stream = std::shared_ptr<stream>;
+
+// ---- Display -------------------------------------------------------------
+// depth != 0 asks for full screen; flag 2 asks for a back buffer.
+bool open_graphics(int width, int height, int depth, int hertz, int flags);
+void cls();
+// sync 1: present on the vertical blank; -1: pace to the hertz given to
+// open_graphics.
+void flip(int sync);
+int graphics_width();
+int graphics_height();
+
+// ---- Images ---------------------------------------------------------------
+constexpr int MASKEDIMAGE = 1;
+constexpr int DYNAMICIMAGE = 8;
+constexpr int DEFAULT_IMAGE_FLAGS = -1;  // the flags set by auto_image_flags
+
+Image create_image(int width, int height, int frames = 1, int flags = DEFAULT_IMAGE_FLAGS);
+// source: a file path, or "embedded::<name>" for a file carried in the program.
+// Returns null when the picture cannot be read.
+Image load_image(const std::string& source, int flags = DEFAULT_IMAGE_FLAGS);
+void auto_image_flags(int flags);
+void auto_mid_handle(bool on);
+void mid_handle_image(const Image& img);
+void grab_image(const Image& img, int x, int y, int frame = 0);
+
+// ---- 2D drawing state and drawing ----------------------------------------
+constexpr int MASKBLEND = 1;
+constexpr int ALPHABLEND = 3;
+constexpr int LIGHTBLEND = 4;
+
+void set_blend(int mode);
+void set_color(int r, int g, int b);
+void set_alpha(float a);
+void set_rotation(float degrees);
+void set_scale(float sx, float sy);
+void set_transform(float degrees, float sx, float sy);
+void draw_image(const Image& img, float x, float y, int frame = 0);
+void draw_line(float x1, float y1, float x2, float y2, bool include_end = true);
+void draw_rect(float x, float y, float w, float h);
+
+// ---- Text -------------------------------------------------------------------
+constexpr int SMOOTHFONT = 4;
+Font load_image_font(const std::string& source, int size, int style = SMOOTHFONT);
+void set_image_font(const Font& font);
+void draw_text(const std::string& text, float x, float y);
+int text_width(const std::string& text);
+int text_height(const std::string& text);
+
+// ---- Collision ----------------------------------------------------------------
+bool images_collide(const Image& img1, int x1, int y1, int frame1,
+                    const Image& img2, int x2, int y2, int frame2);
+
+// ---- Sound -------------------------------------------------------------------
+constexpr int LOOPING_SOUND = 1;
+// Never null: a file that cannot be used gives a sound that plays silently
+// and reports not playing.
+Sound load_sound(const std::string& path, int flags = 0);
+Channel alloc_channel();
+Channel cue_sound(const Sound& snd);
+void set_channel_volume(const Channel& ch, float volume);
+void resume_channel(const Channel& ch);
+void pause_channel(const Channel& ch);
+void stop_channel(const Channel& ch);
+bool channel_playing(const Channel& ch);
+float channel_volume(const Channel& ch);
+// The stem of the file a sound was loaded from ("shoot" for data\shoot.ogg).
+std::string sound_name(const Sound& snd);
+std::string channel_sound_name(const Channel& ch);
+
+// ---- Input ---------------------------------------------------------------------
+// Hit counters count presses since the last reading and are cleared by it.
+int key_hit(int vk);
+int mouse_hit(int button);
+int mouse_x();
+int mouse_y();
+void move_mouse(int x, int y);
+void hide_mouse();
+void flush_keys();
+void flush_mouse();
+int joystick_count();
+int joy_hit(int button, int port = 0);
+float joy_x(int port = 0);
+float joy_y(int port = 0);
+// Both process pending system events.
+bool app_suspended();
+bool app_terminate();
+
+// ---- Time and randomness -----------------------------------------------------
+int millisecs();
+void delay_ms(int ms);
+void seed_rnd(std::uint32_t seed);
+double rnd(double a, double b);
+double sin_deg(double degrees);
+double cos_deg(double degrees);
+
+// ---- Files -------------------------------------------------------------------
+// Paths may use '\' as the separator, as the game writes them.
+int file_type(const std::string& path);  // 0 nothing, 1 file, 2 directory
+Stream open_read(const std::string& path);
+// Writes go to a new file beside the target, which close_stream renames over
+// it, so the old file stays whole until the new one is complete.
+Stream open_write(const std::string& path);
+int read_int(const Stream& s);
+void write_int(const Stream& s, int value);
+// False when anything written to the stream failed to reach the disk.
+bool close_stream(const Stream& s);
+
+// ---- Process -----------------------------------------------------------------
+void set_app_title(const std::string& title);
+std::span<const std::uint8_t> embedded_file(const std::string& name);
+// Runs the hooks registered with at_program_end, then ends with exit code 0.
+[[noreturn]] void end_program();
+void at_program_end(void (*hook)());
+// Frames presented so far (the number of the frame being drawn).
+long frames_presented();

@@ -1,0 +1,106 @@
+// Start-up, input, time, randomness and the process: the services that sit
+// directly on the chosen backend.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "platform/context.h"
+#include "platform/input.h"
+#include "platform/platform.h"
+#include "platform/startup.h"
+
+struct embedded_entry {
+  const char* name;
+  const std::uint8_t* data;
+  std::size_t size;
+};
+extern const embedded_entry embedded_media[];
+
+namespace {
+std::mt19937 generator{0};
+std::vector<void (*)()> end_hooks;
+}  // namespace
+
+platform_context& platform() {
+  static platform_context context;
+  return context;
+}
+
+void start_frame_if_needed() {
+  platform_context& p = platform();
+  if (p.frame_started || !p.active) return;
+  p.frame_started = true;
+  p.active->frame_started();
+}
+
+bool platform_start(const platform_options& options, std::string& error) {
+  platform_context& p = platform();
+  p.active = options.headless ? make_headless_backend(options, error) : make_sdl_backend(options);
+  p.frame_limit = options.frames;
+  return p.active != nullptr;
+}
+
+void on_frame_presented(void (*hook)()) { platform().frame_hook = hook; }
+void on_frame_limit(void (*exit_path)()) { platform().limit_hook = exit_path; }
+int pointer_game_x() { return game_input().pointer_x; }
+int pointer_game_y() { return game_input().pointer_y; }
+long frames_presented() { return platform().presented; }
+
+// ---- Input ----
+int key_hit(int vk) { return game_input().take_key(vk); }
+int mouse_hit(int button) { return game_input().take_mouse(button); }
+int mouse_x() { return game_input().pointer_x; }
+int mouse_y() { return game_input().pointer_y; }
+
+void move_mouse(int x, int y) {
+  game_input().pointer_x = x;
+  game_input().pointer_y = y;
+  platform().active->move_pointer(x, y);
+}
+
+void hide_mouse() { platform().active->hide_pointer(); }
+void flush_keys() { game_input().flush_keys(); }
+void flush_mouse() { game_input().flush_mouse(); }
+int joystick_count() { return platform().active->joystick_count(); }
+int joy_hit(int button, int port) { return port == 0 ? game_input().take_joy(button) : 0; }
+float joy_x(int port) { return port == 0 ? game_input().joy_axis_x : 0.0f; }
+float joy_y(int port) { return port == 0 ? game_input().joy_axis_y : 0.0f; }
+bool app_suspended() { return platform().active->suspended(); }
+bool app_terminate() { return platform().active->take_terminate(); }
+
+// ---- Time and randomness ----
+int millisecs() { return platform().active->millisecs(); }
+void delay_ms(int ms) { platform().active->delay(ms); }
+void seed_rnd(std::uint32_t seed) { generator.seed(seed); }
+
+double rnd(double a, double b) {
+  const double low = std::min(a, b), high = std::max(a, b);
+  // 53 random bits give a uniform real in [0, 1).
+  const std::uint64_t bits = (static_cast<std::uint64_t>(generator()) << 21) ^ (generator() >> 11);
+  const double unit = static_cast<double>(bits & ((1ULL << 53) - 1)) / 9007199254740992.0;
+  const double value = low + unit * (high - low);
+  return value < high ? value : low;
+}
+
+double sin_deg(double degrees) { return std::sin(degrees * std::numbers::pi / 180.0); }
+double cos_deg(double degrees) { return std::cos(degrees * std::numbers::pi / 180.0); }
+
+// ---- Process ----
+void set_app_title(const std::string& title) { platform().active->set_title(title); }
+
+std::span<const std::uint8_t> embedded_file(const std::string& name) {
+  for (const embedded_entry* e = embedded_media; e->name; ++e)
+    if (name == e->name) return {e->data, e->size};
+  return {};
+}
+
+void at_program_end(void (*hook)()) { end_hooks.push_back(hook); }
+
+void end_program() {
+  for (auto hook : end_hooks) hook();
+  if (platform().active) platform().active->shutdown();
+  std::exit(0);
+}

@@ -1,0 +1,37 @@
+// How the program's entry starts the platform: the real SDL backend or the
+// headless one behind the same services.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/raster.h"
+
+struct headless_shot {
+  long frame;
+  std::string path;
+};
+
+struct platform_options {
+  bool headless = false;
+  bool windowed = false;
+  std::string script_path;            // headless: scripted input ("" for none)
+  std::vector<headless_shot> shots;   // headless: frames saved as PNG
+  long frames = -1;                   // end after this many presented frames (-1: never)
+  bool pacing_report = false;         // real: print frame-interval figures at the end
+};
+
+// Starts the chosen backend. For the headless backend a malformed script is
+// reported through error (with its line number) and false is returned.
+bool platform_start(const platform_options& options, std::string& error);
+// Called after every presented frame (the state trace hangs here).
+void on_frame_presented(void (*hook)());
+// Called, instead of returning, once the run's frame limit has been presented;
+// the hook runs the game's exit path and never returns.
+void on_frame_limit(void (*exit_path)());
+// The frame being drawn, for tests and the state dump.
+raster& frame_raster();
+// The pointer position in game pixels without reading any hit counter.
+int pointer_game_x();
+int pointer_game_y();

@@ -1,0 +1,88 @@
+#include "play/player.h"
+
+#include "platform/platform.h"
+#include "play/round.h"
+#include "shell/globals.h"
+#include "shell/media.h"
+
+void player_tag::reset(int new_game) {
+  player_tag& p = the_player;
+  if (new_game) {
+    play_phase = 0;
+    p.score = 0;
+    p.level = 1;
+    p.lives = 3;
+    p.new_bs = 0;
+  }
+  attack_wave = 0;
+  swarm_alpha = 0.0f;
+  swarm_radius = 40;
+  p.dying = 0;
+  time_tick_ms = millisecs();
+  new_word(difficulty);
+  erase_all_actors();
+  lbee_tag::create_all();
+  move_mouse(320, 98);
+  flush_mouse();
+  flush_keys();
+}
+
+void player_tag::set_death(int out_of_time) {
+  reveal_word();
+  swarm_alpha = 1.0f;
+  game_over_timer = 0;
+  game_mode = MODE_DYING;
+  stop_channel(music_channel);
+  play_sfx(snd_dive);
+  if (out_of_time) the_player.time = 0;
+  else the_player.guess = 0;
+}
+
+void player_tag::update(int pose) {
+  rotation += 2.0f;
+  if (pose == 0) {
+    x = static_cast<float>(mouse_x());
+    y = 440.0f;
+  }
+  set_blend(MASKBLEND);
+  set_color(255, 255, 255);
+  draw_image(img_sprites, x, y, pose);
+  set_blend(ALPHABLEND);
+  set_alpha(static_cast<float>(rnd(0.2, 0.5)));
+  set_scale(1.0f, static_cast<float>(rnd(0.5, 1.5)));
+  draw_image(img_flame, x - 5.0f, y + 18.0f);
+  set_scale(1.0f, 1.0f);
+  set_alpha(1.0f);
+  set_blend(MASKBLEND);
+  if (pose == 0 && game_mode != MODE_DYING) {
+    set_transform(rotation, 0.8f, 0.8f);
+    draw_image(img_crosshair, static_cast<float>(mouse_x()), static_cast<float>(mouse_y()));
+    set_transform(0.0f, 1.0f, 1.0f);
+  }
+}
+
+void player_tag::get_inputs(int wave) {
+  const int px = mouse_x();
+  const int py = mouse_y();
+  if (!mouse_hit(1) && !joy_hit(0, 0) && !key_hit(162)) return;
+  play_sfx(snd_shoot);
+  laser_tag::create_it(static_cast<float>(px), static_cast<float>(py));
+  if (wave) {
+    abee_list.walk([&](abee_tag& bee) {
+      if (px > bee.x - 25.0f && px < bee.x + 25.0f && py > bee.y - 25.0f && py < bee.y + 25.0f) {
+        wave_hits += 1;
+        play_sfx(snd_beehit);
+        explosion_tag::create_it(bee.x, bee.y, 1);
+        particle_tag::create_em(bee.x, bee.y, 10, 4);
+        abee_list.remove(bee);
+      }
+    });
+    return;
+  }
+  if (swarm_spin != 0.2f) return;
+  letter_shot shot;
+  lbee_list.walk([&](lbee_tag& bee) {
+    if (px > bee.x - 15.0f && px < bee.x + 15.0f && py > bee.y - 15.0f && py < bee.y + 15.0f) shot.hit_bee(bee);
+  });
+  shot.finish();
+}

@@ -1,0 +1,62 @@
+#include "play/rocket.h"
+
+#include <memory>
+
+#include "shell/globals.h"
+#include "shell/media.h"
+
+namespace {
+
+// The queen is hit: the ship flies off under a large blast on her.
+void strike_queen() {
+  play_phase = 2;
+  play_sfx(snd_explode);
+  play_sfx(snd_flyout);
+  explosion_tag::create_it(static_cast<float>(queen_x), queen_y, 0);
+  particle_tag::create_em(static_cast<float>(queen_x), queen_y, 20, 4);
+}
+
+}  // namespace
+
+void rocket_tag::create_it(float x, float y) {
+  for (const float offset : {-24.0f, 24.0f}) {
+    rocket_tag& r = rocket_list.add(std::make_unique<rocket_tag>());
+    r.x = x + offset;
+    r.y = y;
+    r.angle = 0.0f;
+  }
+}
+
+void rocket_tag::erase_all() { rocket_list.clear(); }
+
+void rocket_tag::update_all() {
+  rocket_list.walk([](rocket_tag& r) { r.update(); });
+  // Both rockets can fly past the queen when the ship stood far to one side;
+  // the round must still end, so losing them counts as the strike.
+  if (play_phase == 1 && rocket_list.empty()) strike_queen();
+}
+
+void rocket_tag::update() {
+  set_blend(MASKBLEND);
+  set_color(255, 255, 255);
+  set_rotation(angle);
+  draw_image(img_rocket, x, y, 0);
+
+  x = static_cast<float>(x + sin_deg(angle) * 2.5);
+  y = static_cast<float>(y - cos_deg(angle) * 2.5);
+  if (x > static_cast<float>(queen_x)) {
+    angle -= 1.5f;
+  } else if (x < static_cast<float>(queen_x)) {
+    angle += 1.5f;
+  }
+  smoke_tag::create_it(x, y);
+  set_rotation(0.0f);
+
+  if (play_phase == 1 &&
+      images_collide(img_rocket, static_cast<int>(x), static_cast<int>(y), 0, img_queen, queen_x,
+                     static_cast<int>(queen_y), 0)) {
+    rocket_list.remove(*this);
+    strike_queen();
+  }
+  if (y < -10.0f) rocket_list.remove(*this);
+}

@@ -1,0 +1,21 @@
+// The program's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/startup.h"
+
+struct command_line {
+  bool help = false;
+  bool version = false;
+  platform_options platform;
+  std::optional<std::uint32_t> seed;
+  std::string state_path;
+  std::string trace_path;
+  std::string home;
+};
+
+// Reads argv; on a bad option or value, error says why and nothing is returned.
+std::optional<command_line> parse_command_line(int argc, const char* const* argv, std::string& error);
+extern const char* const usage_text;

@@ -1,0 +1,124 @@
+#include "shell/game.h"
+
+#include "platform/platform.h"
+#include "platform/startup.h"
+#include "play/round.h"
+#include "shell/globals.h"
+#include "shell/hiscore.h"
+#include "shell/media.h"
+#include "shell/screens.h"
+
+namespace {
+bool seed_fixed = false;
+unsigned fixed_seed = 0;
+}  // namespace
+
+void fix_random_seed(unsigned seed) {
+  seed_fixed = true;
+  fixed_seed = seed;
+}
+
+void start_up() {
+  word_data_cursor = 0;
+  set_app_title("Quorvix - 'Glyphfall'");
+  open_graphics(640, 480, 32, 60, 2);
+  auto_image_flags(9);
+  the_player = player_tag{};
+  for (int i = 0; i < 26; ++i) alphabet[i] = std::string(1, static_cast<char>('A' + i));
+  read_short_words();
+  read_long_words();
+  create_blank_images();
+  word_letters.fill("");
+  music_channel = alloc_channel();
+  joystick_count();
+  hide_mouse();
+  seed_rnd(seed_fixed ? fixed_seed : static_cast<std::uint32_t>(millisecs()));
+}
+
+namespace {
+void run_mode_handler() {
+  switch (game_mode) {
+    case MODE_PLAY: play_update(); break;
+    case MODE_PAUSE: pause_update(); break;
+    case MODE_TITLE: menu_update(); break;
+    case MODE_GAME_OVER: game_over_update(); break;
+    case MODE_DYING: dying_update(); break;
+    default: break;
+  }
+}
+}  // namespace
+
+void check_pause_inputs() {
+  if (game_mode != MODE_PLAY || play_phase == 3) return;
+  if (!mouse_hit(2) && !key_hit(27) && !key_hit(32) && !joy_hit(1, 0)) return;
+  game_mode = MODE_PAUSE;
+  move_mouse(338, 305);
+  grab_image(img_pause_shot, 0, 0, 0);
+  flush_keys();
+  flush_mouse();
+}
+
+void joy_to_mouse() {
+  pointer_x = mouse_x();
+  pointer_y = mouse_y();
+  if (joy_x(0) == joy_left_value) {
+    pointer_x -= 5;
+    move_mouse(pointer_x, pointer_y);
+  }
+  if (joy_x(0) == joy_right_value) {
+    pointer_x += 5;
+    move_mouse(pointer_x, pointer_y);
+  }
+  if (joy_y(0) == joy_up_value) {
+    pointer_y -= 5;
+    move_mouse(pointer_x, pointer_y);
+  }
+  if (joy_y(0) == joy_down_value) {
+    pointer_y += 5;
+    move_mouse(pointer_x, pointer_y);
+  }
+}
+
+void wait_while_suspended() {
+  if (!app_suspended()) return;
+  const bool paused_music = channel_playing(music_channel);
+  if (paused_music) pause_channel(music_channel);
+  while (app_suspended()) {
+  }
+  if (paused_music) resume_channel(music_channel);
+}
+
+bool frame_loop_step() {
+  draw_backdrop(1);
+  joy_to_mouse();
+  run_mode_handler();
+  check_pause_inputs();
+  draw_hud();
+  flip(vsync_enabled ? 1 : -1);
+  wait_while_suspended();
+  return quit_requested == 0 && !app_terminate();
+}
+
+void exit_path() {
+  if (channel_playing(music_channel)) {
+    stop_channel(music_channel);
+    delay_ms(500);
+  }
+  hiscore_file(1);
+  end_program();
+}
+
+void run_game() {
+  on_frame_limit(exit_path);
+  start_up();
+  player_tag::reset(1);
+  star_tag::create_all(290);
+  load_media();
+  hiscore_file(0);
+  logo_splash(-25);
+  game_mode = MODE_TITLE;
+  move_mouse(338, 305);
+  while (frame_loop_step()) {
+  }
+  exit_path();
+}

@@ -1,0 +1,5 @@
+// The best score between runs: "data\hiscore.dat", one 32-bit little-endian int.
+#pragma once
+
+// save 0 reads the file into the best score; anything else writes it.
+void hiscore_file(int save);

@@ -1,0 +1,87 @@
+#include "shell/media.h"
+
+#include "shell/globals.h"
+#include "shell/sound_log.h"
+
+Image img_flame, img_pause_shot, img_backdrop, img_honeycomb;
+Image img_rocket, img_star, img_crosshair, img_ring, img_queen, img_sprites, img_orbs;
+Image img_title, img_logo;
+Font main_font;
+Sound snd_shoot, snd_beehit, snd_rocket, snd_good, snd_wrong, snd_flyout, snd_dive, snd_explode, snd_menu;
+Channel music_channel;
+
+namespace {
+int music_track = 0;
+
+struct track_file {
+  const char* path;
+  int flags;
+};
+const track_file tracks[] = {{"data\\guessit.ogg", LOOPING_SOUND},
+                             {"data\\attack.ogg", 0},
+                             {"data\\destroy.ogg", LOOPING_SOUND},
+                             {"data\\thebees.ogg", LOOPING_SOUND}};
+}  // namespace
+
+void create_blank_images() {
+  img_flame = create_image(10, 20, 1);
+  img_pause_shot = create_image(640, 480, 1);
+  img_backdrop = create_image(640, 480, 1);
+  img_honeycomb = create_image(124, 202, 2);
+  auto_mid_handle(true);
+  img_rocket = create_image(5, 18, 1);
+  img_star = create_image(40, 40, 1);
+  img_crosshair = create_image(40, 40, 1);
+  img_ring = create_image(137, 120, 1);
+  img_queen = create_image(94, 61, 3);
+  img_sprites = create_image(48, 50, 10);
+  img_orbs = create_image(74, 62, 2);
+  auto_mid_handle(false);
+}
+
+void load_media() {
+  main_font = load_image_font("embedded::font.ttf", 22, SMOOTHFONT);
+  set_image_font(main_font);
+  img_backdrop = load_image("embedded::backdrop.png");
+  img_title = load_image("embedded::title.png");
+  const Image sheet = load_image("embedded::sprites.png");
+  cls();
+  draw_image(sheet, 0, 0, 0);
+  grab_image(img_star, 1, 1);
+  grab_image(img_rocket, 14, 44);
+  grab_image(img_crosshair, 563, 62);
+  grab_image(img_flame, 1, 44);
+  grab_image(img_ring, 274, 118);
+  for (int i = 0; i < 10; ++i) grab_image(img_sprites, 44 + 49 * i, 1, i);
+  for (int i = 0; i < 2; ++i) grab_image(img_honeycomb, 22 + 125 * i, 54, i);
+  for (int i = 0; i < 3; ++i) grab_image(img_queen, 274 + 95 * i, 54, i);
+  for (int i = 0; i < 2; ++i) grab_image(img_orbs, 414 + 75 * i, 118, i);
+  snd_shoot = load_sound("data\\shoot.ogg", 0);
+  snd_beehit = load_sound("data\\beehit.ogg", 0);
+  snd_rocket = load_sound("data\\rocket.ogg", 0);
+  snd_good = load_sound("data\\good.ogg", 0);
+  snd_wrong = load_sound("data\\wrong.ogg", 0);
+  snd_flyout = load_sound("data\\flyout.ogg", 0);
+  snd_dive = load_sound("data\\dive.ogg", 0);
+  snd_explode = load_sound("data\\explode.ogg", 0);
+  snd_menu = load_sound("data\\menu.ogg", 0);
+  mid_handle_image(img_title);
+}
+
+void play_sfx(const Sound& snd) {
+  const Channel channel = cue_sound(snd);
+  set_channel_volume(channel, sound_volume);
+  resume_channel(channel);
+  log_sound(sound_name(snd), sound_volume);
+}
+
+void play_music(int track) {
+  if (track < 1 || track > 4) return;
+  const Sound music = load_sound(tracks[track - 1].path, tracks[track - 1].flags);
+  music_channel = cue_sound(music);
+  set_channel_volume(music_channel, music_volume);
+  resume_channel(music_channel);
+  music_track = track;
+}
+
+int current_music_track() { return music_track; }

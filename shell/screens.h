@@ -1,0 +1,16 @@
+// Everything drawn outside the play field's actors: the splash, the backdrop,
+// the menus, the dying sequence, the game-over screen and the status bar.
+#pragma once
+
+#include <string>
+
+void logo_splash(int y_offset);
+void draw_backdrop(int with_honeycomb);
+void menu_update();
+void pause_update();
+void dying_update();
+void game_over_update();
+void draw_hud();
+
+// A label and its number as the status bar shows them: "Score 05", "Score 123".
+std::string hud_field(const std::string& label, int number);

@@ -1,0 +1,58 @@
+#include "shell/state_dump.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/platform.h"
+#include "shell/globals.h"
+#include "shell/media.h"
+#include "shell/sound_log.h"
+
+using nlohmann::json;
+
+std::string state_json(long frame, long sounds_of_frame) {
+  json lbees = json::array();
+  lbee_list.each([&](const lbee_tag& b) {
+    lbees.push_back({{"letter", b.letter}, {"x", b.x}, {"y", b.y}, {"angle", b.angle}});
+  });
+  json sounds = json::array();
+  for (const auto& s : sound_events())
+    if (sounds_of_frame < 0 || s.frame == sounds_of_frame)
+      sounds.push_back({{"frame", s.frame}, {"name", s.name}, {"volume", s.volume}});
+  const player_tag& p = the_player;
+  const json state = {
+      {"frame", frame},
+      {"game_mode", game_mode},
+      {"play_phase", play_phase},
+      {"quit_requested", quit_requested},
+      {"difficulty", difficulty},
+      {"attack_mode", attack_mode},
+      {"sound_volume_index", sound_volume_index},
+      {"music_volume_index", music_volume_index},
+      {"hidden_word", hidden_word},
+      {"word_letters", word_letters},
+      {"letters_left", letters_left},
+      {"player",
+       {{"score", p.score}, {"best_sc", p.best_sc}, {"new_bs", p.new_bs}, {"level", p.level}, {"guess", p.guess},
+        {"time", p.time}, {"dying", p.dying}, {"x", p.x}, {"y", p.y}}},
+      {"swarm_radius", swarm_radius},
+      {"swarm_spin", swarm_spin},
+      {"swarm_alpha", swarm_alpha},
+      {"queen_x", queen_x},
+      {"queen_y", queen_y},
+      {"attack_wave", attack_wave},
+      {"abee_launched", abee_launched},
+      {"wave_hits", wave_hits},
+      {"game_over_timer", game_over_timer},
+      {"pointer", {mouse_x(), mouse_y()}},
+      {"counts",
+       {{"stars", star_list.size()}, {"lbees", lbee_list.size()}, {"abees", abee_list.size()},
+        {"lasers", laser_list.size()}, {"particles", particle_list.size()}, {"explosions", explosion_list.size()},
+        {"rockets", rocket_list.size()}, {"smoke", smoke_list.size()}}},
+      {"lbees", lbees},
+      {"music",
+       {{"track", current_music_track()}, {"playing", channel_playing(music_channel)},
+        {"volume", channel_volume(music_channel)}}},
+      {"sounds", sounds},
+  };
+  return state.dump();
+}

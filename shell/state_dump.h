@@ -1,0 +1,8 @@
+// The game's state as one JSON object, for --state and --trace.
+#pragma once
+
+#include <string>
+
+// frame: the number written under "frame"; sounds_of_frame: -1 for every
+// effect of the run, else only those started in that frame.
+std::string state_json(long frame, long sounds_of_frame);

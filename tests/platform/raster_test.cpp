@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/raster.h"
+
+namespace {
+
+// A frame of raw 0xAARRGGBB pixels, row by row.
+image raw_image(int w, int h, const std::vector<std::uint32_t>& argb) {
+  image img(w, h, 1, 0);
+  img.frames[0] = argb;
+  return img;
+}
+
+void fill(raster& r, std::uint32_t rgb) {
+  for (int i = 0; i < r.width() * r.height(); ++i) r.pixels()[i] = rgb;
+}
+
+std::vector<std::uint32_t> row(const raster& r, int y, int x0, int count) {
+  std::vector<std::uint32_t> out;
+  for (int x = x0; x < x0 + count; ++x) out.push_back(r.pixel(x, y));
+  return out;
+}
+
+int lit_count(const raster& r) {
+  int n = 0;
+  for (int i = 0; i < r.width() * r.height(); ++i) n += r.pixels()[i] != 0;
+  return n;
+}
+
+// ---- image and mask ------------------------------------------------------------
+
+TEST(RasterImage, new_frames_are_transparent_and_the_mask_keys_on_pure_black) {
+  image masked(3, 1, 2, 1);
+  for (const auto& frame : masked.frames)
+    for (std::uint32_t p : frame) EXPECT_EQ(p, 0u);
+  masked.frames[1] = {0x000000, 0x010000, 0x7F123456};
+  masked.apply_mask(1);
+  EXPECT_EQ(masked.frames[1], (std::vector<std::uint32_t>{0x00000000, 0xFF010000, 0xFF123456}));
+
+  image plain = raw_image(2, 1, {0x000000, 0x000001});
+  plain.apply_mask(0);
+  EXPECT_EQ(plain.frames[0], (std::vector<std::uint32_t>{0xFF000000, 0xFF000001}));
+}
+
+// ---- blend modes ---------------------------------------------------------------
+
+struct blend_case {
+  int blend;
+  std::vector<std::uint32_t> expected;
+};
+
+class RasterBlend : public ::testing::TestWithParam<blend_case> {};
+
+// Source: a masked black pixel (A 0), a near-black and a coloured opaque pixel,
+// then glyph-like coverage 128 and 127. Tint (100, 150, 200), opacity 0.25.
+// For the opaque pixels w = 64, for the coverage pixels w = 32; the tinted
+// colours are (0, 1, 1), (78, 59, 39) and (100, 150, 200).
+TEST_P(RasterBlend, tints_and_blends_each_pixel_by_the_mode) {
+  image img(5, 1, 1, 1);
+  img.frames[0] = {0x000000, 0x010101, 0xC86432, 0, 0};
+  img.apply_mask(0);
+  img.frames[0][3] = 0x80FFFFFF;
+  img.frames[0][4] = 0x7FFFFFFF;
+
+  raster r(8, 2);
+  const std::vector<std::uint32_t> background = {0x506070, 0x506070, 0xF06070, 0x204060, 0x204060};
+  for (int x = 0; x < 5; ++x) r.pixels()[x] = background[x];
+  r.state.blend = GetParam().blend;
+  r.state.r = 100;
+  r.state.g = 150;
+  r.state.b = 200;
+  r.state.alpha = 0.25f;
+  r.draw_image(img, 0, 0, 0);
+  EXPECT_EQ(row(r, 0, 0, 5), GetParam().expected);
+  EXPECT_EQ(row(r, 1, 0, 8), std::vector<std::uint32_t>(8, 0u));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, RasterBlend,
+    ::testing::Values(
+        // Mask: opacity ignored, A >= 128 written as the tinted colour.
+        blend_case{1, {0x506070, 0x000101, 0x4E3B27, 0x6496C8, 0x204060}},
+        // Any unknown mode draws as mask.
+        blend_case{2, {0x506070, 0x000101, 0x4E3B27, 0x6496C8, 0x204060}},
+        // Alpha: (c*w + d*(255-w) + 127) / 255, e.g. red (78*64 + 240*191 + 127)/255 = 199.
+        blend_case{3, {0x506070, 0x3C4854, 0xC7575E, 0x294B6D, 0x294B6D}},
+        // Light: d + (c*w + 127)/255, saturating at 255 (red of the third pixel).
+        blend_case{4, {0x506070, 0x506070, 0xFF6F7A, 0x2D5379, 0x2D5379}}));
+
+TEST(RasterBlendOpacity, full_opacity_alpha_copies_and_zero_opacity_leaves_the_frame) {
+  const image img = raw_image(1, 1, {0xFF804020});
+  raster r(2, 1);
+  fill(r, 0x112233);
+  r.state.blend = 3;
+  r.state.alpha = 0.0f;
+  r.draw_image(img, 0, 0, 0);
+  EXPECT_EQ(r.pixel(0, 0), 0x112233u);
+  r.state.alpha = 7.0f;  // clamped to 1
+  r.draw_image(img, 0, 0, 0);
+  EXPECT_EQ(r.pixel(0, 0), 0x804020u);
+  EXPECT_EQ(r.pixel(1, 0), 0x112233u);
+}
+
+// ---- placement: rotation, scale, handle ----------------------------------------
+
+// A 4x2 picture whose every pixel has its own colour.
+std::uint32_t colour_of(int u, int v) {
+  return static_cast<std::uint32_t>((u + 1) * 40) << 16 | static_cast<std::uint32_t>((v + 1) * 60) << 8 | 0x30;
+}
+
+image numbered_image() {
+  image img(4, 2, 1, 1);
+  for (int v = 0; v < 2; ++v)
+    for (int u = 0; u < 4; ++u) img.frames[0][v * 4 + u] = colour_of(u, v);
+  img.apply_mask(0);
+  return img;
+}
+
+struct landing {
+  int u, v, x, y;  // local pixel (u, v) shows at screen (x, y)
+};
+
+struct placement_case {
+  const char* name;
+  float x, y, rotation, scale_x, scale_y, handle_x, handle_y;
+  int covered;  // screen pixels drawn
+  std::vector<landing> landings;
+};
+
+class RasterPlacement : public ::testing::TestWithParam<placement_case> {};
+
+TEST_P(RasterPlacement, puts_local_pixels_where_the_transform_takes_them) {
+  const placement_case& c = GetParam();
+  image img = numbered_image();
+  img.handle_x = c.handle_x;
+  img.handle_y = c.handle_y;
+  raster r(32, 32);
+  r.state.rotation = c.rotation;
+  r.state.scale_x = c.scale_x;
+  r.state.scale_y = c.scale_y;
+  r.draw_image(img, c.x, c.y, 0);
+  EXPECT_EQ(lit_count(r), c.covered);
+  for (const landing& l : c.landings)
+    EXPECT_EQ(r.pixel(l.x, l.y), colour_of(l.u, l.v))
+        << "local (" << l.u << "," << l.v << ") at screen (" << l.x << "," << l.y << ")";
+}
+
+// Image 4x2; the mid handle is (2, 1). Drawn at (16, 16) unless stated.
+INSTANTIATE_TEST_SUITE_P(
+    Transforms, RasterPlacement,
+    ::testing::Values(
+        placement_case{"plain", 16, 16, 0, 1, 1, 0, 0, 8,
+                       {{0, 0, 16, 16}, {3, 0, 19, 16}, {0, 1, 16, 17}, {3, 1, 19, 17}}},
+        placement_case{"plain_mid", 16, 16, 0, 1, 1, 2, 1, 8, {{0, 0, 14, 15}, {3, 1, 17, 16}}},
+        // Fractions round half up: top-left at (16, 17).
+        placement_case{"fraction", 16.4f, 16.6f, 0, 1, 1, 0, 0, 8, {{0, 0, 16, 17}, {3, 1, 19, 18}}},
+        // Clockwise quarter turn: the top row becomes the right column.
+        placement_case{"turn90", 16, 16, 90, 1, 1, 0, 0, 8,
+                       {{0, 0, 15, 16}, {3, 0, 15, 19}, {0, 1, 14, 16}, {3, 1, 14, 19}}},
+        placement_case{"turn90_mid", 16, 16, 90, 1, 1, 2, 1, 8,
+                       {{0, 0, 16, 14}, {3, 0, 16, 17}, {0, 1, 15, 14}, {3, 1, 15, 17}}},
+        placement_case{"turn_minus90", 16, 16, -90, 1, 1, 0, 0, 8,
+                       {{0, 0, 16, 15}, {3, 0, 16, 12}, {0, 1, 17, 15}}},
+        placement_case{"turn180", 16, 16, 180, 1, 1, 0, 0, 8,
+                       {{0, 0, 15, 15}, {3, 0, 12, 15}, {0, 1, 15, 14}, {3, 1, 12, 14}}},
+        placement_case{"turn180_mid", 16, 16, 180, 1, 1, 2, 1, 8,
+                       {{0, 0, 17, 16}, {3, 0, 14, 16}, {0, 1, 17, 15}, {3, 1, 14, 15}}},
+        placement_case{"full_turn", 16, 16, 360, 1, 1, 0, 0, 8, {{0, 0, 16, 16}, {3, 1, 19, 17}}},
+        placement_case{"double", 16, 16, 0, 2, 2, 0, 0, 32,
+                       {{0, 0, 16, 16}, {0, 0, 17, 17}, {3, 1, 22, 18}, {3, 1, 23, 19}}},
+        placement_case{"double_mid", 16, 16, 0, 2, 2, 2, 1, 32,
+                       {{0, 0, 12, 14}, {0, 0, 13, 15}, {3, 1, 18, 16}, {3, 1, 19, 17}}},
+        // Half size: each screen pixel samples the local pixel under its centre.
+        placement_case{"half", 16, 16, 0, 0.5f, 0.5f, 0, 0, 2, {{1, 1, 16, 16}, {3, 1, 17, 16}}},
+        placement_case{"half_mid", 16, 16, 0, 0.5f, 0.5f, 2, 1, 2, {{1, 0, 15, 15}, {3, 0, 16, 15}}},
+        placement_case{"mirror", 16, 16, 0, -1, 1, 0, 0, 8, {{0, 0, 15, 16}, {3, 0, 12, 16}, {0, 1, 15, 17}}},
+        // Scale applies before the turn: the long side doubles, then stands up.
+        placement_case{"stretch_turn90", 16, 16, 90, 2, 1, 0, 0, 16,
+                       {{0, 0, 15, 16}, {0, 0, 15, 17}, {3, 0, 15, 22}, {3, 0, 15, 23}, {0, 1, 14, 16}}},
+        placement_case{"zero_scale", 16, 16, 0, 0, 1, 0, 0, 0, {}},
+        placement_case{"zero_scale_turned", 16, 16, 45, 1, 0, 2, 1, 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RasterPlacementAngles, an_odd_angle_covers_about_the_area_and_keeps_the_handle_pixel) {
+  // A 20x20 square turned 30 degrees about its centre keeps 400 pixels give or
+  // take its rim, and its centre pixel stays under the handle.
+  image img(20, 20, 1, 1);
+  for (int i = 0; i < 400; ++i) img.frames[0][i] = (i == 10 * 20 + 10) ? 0xFF0000 : 0x00FF00;
+  img.apply_mask(0);
+  img.handle_x = img.handle_y = 10;
+  raster r(64, 64);
+  r.state.rotation = 30;
+  r.draw_image(img, 32, 32, 0);
+  EXPECT_NEAR(lit_count(r), 400, 24);
+  EXPECT_EQ(r.pixel(32, 32), 0xFF0000u);
+}
+
+TEST(RasterClipping, drawing_across_every_edge_keeps_inside_the_frame) {
+  const image img = numbered_image();
+  raster r(8, 6);
+  r.draw_image(img, -2, -1, 0);  // only local (2,1), (3,1) show
+  EXPECT_EQ(r.pixel(0, 0), colour_of(2, 1));
+  EXPECT_EQ(r.pixel(1, 0), colour_of(3, 1));
+  EXPECT_EQ(lit_count(r), 2);
+
+  r.cls();
+  r.draw_image(img, 6, 5, 0);  // only local (0,0), (1,0) show
+  EXPECT_EQ(r.pixel(6, 5), colour_of(0, 0));
+  EXPECT_EQ(r.pixel(7, 5), colour_of(1, 0));
+  EXPECT_EQ(lit_count(r), 2);
+
+  r.cls();
+  r.state.rotation = 90;  // a column of 4 standing on the bottom-right corner
+  r.draw_image(img, 8, 3, 0);
+  EXPECT_EQ(r.pixel(7, 3), colour_of(0, 0));
+  EXPECT_EQ(r.pixel(7, 5), colour_of(2, 0));
+  EXPECT_EQ(r.pixel(6, 4), colour_of(1, 1));
+  EXPECT_EQ(lit_count(r), 6);
+
+  r.cls();
+  r.state.scale_x = r.state.scale_y = 3;
+  r.draw_image(img, -100, 200, 0);
+  r.draw_image(img, 1e9f, -1e9f, 0);
+  EXPECT_EQ(lit_count(r), 0);
+}
+
+// ---- lines and rectangles ------------------------------------------------------
+
+std::vector<std::pair<int, int>> lit_pixels(const raster& r) {
+  std::vector<std::pair<int, int>> out;
+  for (int y = 0; y < r.height(); ++y)
+    for (int x = 0; x < r.width(); ++x)
+      if (r.pixel(x, y) != 0) out.emplace_back(x, y);
+  return out;
+}
+
+using pixel_list = std::vector<std::pair<int, int>>;
+
+TEST(RasterLine, steps_one_pixel_per_column_and_can_leave_out_the_end) {
+  raster r(10, 6);
+  r.state.r = 10;
+  r.state.g = 20;
+  r.state.b = 30;
+  // Endpoints round half up: (0.5, 0.6) -> (1, 1), (7.4, 2.5) -> (7, 3).
+  r.draw_line(0.5f, 0.6f, 7.4f, 2.5f, true);
+  const pixel_list slope_third = {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 2}, {6, 3}, {7, 3}};
+  EXPECT_EQ(lit_pixels(r), slope_third);
+  EXPECT_EQ(r.pixel(4, 2), 0x0A141Eu);  // the tint itself
+
+  r.cls();
+  r.draw_line(1, 1, 7, 3, false);
+  EXPECT_EQ(lit_pixels(r), pixel_list(slope_third.begin(), slope_third.end() - 1));
+
+  r.cls();
+  r.draw_line(7, 3, 1, 1, false);  // backwards: the start stays, (1, 1) goes
+  EXPECT_EQ(lit_pixels(r), pixel_list(slope_third.begin() + 1, slope_third.end()));
+
+  r.cls();
+  r.draw_line(2, 4, 2, 4, false);
+  EXPECT_TRUE(lit_pixels(r).empty());
+  r.draw_line(2, 4, 2, 4, true);
+  EXPECT_EQ(lit_pixels(r), (pixel_list{{2, 4}}));
+
+  r.cls();
+  r.draw_line(-5, 5, 20, 5, true);  // clipped at both sides
+  EXPECT_EQ(lit_pixels(r).size(), 10u);
+}
+
+TEST(RasterLine, blends_its_tint_like_an_opaque_pixel) {
+  raster r(4, 1);
+  fill(r, 0x204060);
+  r.state.blend = 4;
+  r.state.r = 100;
+  r.state.g = 250;
+  r.state.b = 0;
+  r.state.alpha = 0.5f;  // w = 128: adds (100*128+127)/255 = 50, (250*128+127)/255 = 125
+  r.draw_line(0, 0, 1, 0, true);
+  EXPECT_EQ(r.pixel(0, 0), 0x52BD60u);
+  EXPECT_EQ(r.pixel(1, 0), 0x52BD60u);
+  EXPECT_EQ(r.pixel(2, 0), 0x204060u);
+}
+
+TEST(RasterRect, fills_the_rounded_span_and_clips) {
+  raster r(8, 8);
+  r.draw_rect(1.5f, 2.4f, 3.0f, 2.2f);  // x 2..4, y 2..4
+  pixel_list expected;
+  for (int y = 2; y <= 4; ++y)
+    for (int x = 2; x <= 4; ++x) expected.emplace_back(x, y);
+  EXPECT_EQ(lit_pixels(r), expected);
+  EXPECT_EQ(r.pixel(3, 3), 0xFFFFFFu);
+
+  r.cls();
+  r.state.blend = 3;
+  r.state.r = 0;
+  r.state.alpha = 0.5f;  // over black: (255*128 + 127)/255 = 128 in green and blue
+  r.draw_rect(-3, 6, 5, 10);
+  EXPECT_EQ(lit_pixels(r), (pixel_list{{0, 6}, {1, 6}, {0, 7}, {1, 7}}));
+  EXPECT_EQ(r.pixel(1, 7), 0x008080u);
+}
+
+// ---- clearing and grabbing -----------------------------------------------------
+
+TEST(RasterGrab, copies_the_rectangle_reads_black_outside_and_masks) {
+  raster r(8, 8);
+  fill(r, 0x123456);
+  r.cls();
+  EXPECT_EQ(lit_count(r), 0);
+  r.pixels()[6 * 8 + 6] = 0xABCDEF;
+  r.pixels()[6 * 8 + 7] = 0x000000;
+  r.pixels()[7 * 8 + 6] = 0x000001;
+  r.pixels()[7 * 8 + 7] = 0x808080;
+
+  image masked(3, 3, 2, 1);
+  r.grab(masked, 6, 6, 1);
+  EXPECT_EQ(masked.frames[1], (std::vector<std::uint32_t>{0xFFABCDEF, 0, 0,  //
+                                                          0xFF000001, 0xFF808080, 0,  //
+                                                          0, 0, 0}));
+  EXPECT_EQ(masked.frames[0], std::vector<std::uint32_t>(9, 0u));
+
+  image plain(2, 2, 1, 0);
+  r.grab(plain, 7, -1, 0);
+  EXPECT_EQ(plain.frames[0], (std::vector<std::uint32_t>{0xFF000000, 0xFF000000,  //
+                                                         0xFF000000, 0xFF000000}));
+}
+
+// ---- collision -----------------------------------------------------------------
+
+image solid(int w, int h) {
+  image img(w, h, 1, 1);
+  for (std::uint32_t& p : img.frames[0]) p = 0xFFFFFF;
+  img.apply_mask(0);
+  return img;
+}
+
+TEST(RasterCollide, squares_collide_only_when_they_share_a_pixel) {
+  const image square = solid(4, 4);
+  EXPECT_TRUE(images_overlap(square, 0, 0, 0, square, 3, 3, 0, 0, 1, 1));   // one shared pixel
+  EXPECT_FALSE(images_overlap(square, 0, 0, 0, square, 4, 0, 0, 0, 1, 1));  // edge to edge
+  EXPECT_FALSE(images_overlap(square, 0, 0, 0, square, 5, 0, 0, 0, 1, 1));  // a pixel apart
+  EXPECT_TRUE(images_overlap(square, -300, -200, 0, square, -297, -199, 0, 0, 1, 1));  // off screen
+  EXPECT_TRUE(images_overlap(square, 0, 0, 0, square, 5, 0, 0, 0, 1.5f, 1.5f));  // grown
+  EXPECT_FALSE(images_overlap(square, 0, 0, 0, square, 3, 3, 0, 0, 0, 1));       // vanished
+}
+
+TEST(RasterCollide, transparent_pixels_never_collide) {
+  // Left half opaque, right half masked black.
+  image half(4, 2, 2, 1);
+  half.frames[1] = {0xFFFFFF, 0xFFFFFF, 0, 0, 0xFFFFFF, 0xFFFFFF, 0, 0};
+  half.apply_mask(1);
+  const image dot = solid(1, 1);
+  EXPECT_FALSE(images_overlap(half, 10, 10, 1, dot, 12, 11, 0, 0, 1, 1));
+  EXPECT_FALSE(images_overlap(half, 10, 10, 1, dot, 13, 10, 0, 0, 1, 1));
+  EXPECT_TRUE(images_overlap(half, 10, 10, 1, dot, 11, 11, 0, 0, 1, 1));
+  EXPECT_FALSE(images_overlap(half, 10, 10, 0, dot, 11, 11, 0, 0, 1, 1));  // empty frame
+}
+
+TEST(RasterCollide, rotation_turns_both_images) {
+  const image bar = solid(4, 1);
+  // Turned 90 degrees, a bar at (10, 10) covers column 9, rows 10..13.
+  EXPECT_TRUE(images_overlap(bar, 10, 10, 0, bar, 10, 13, 0, 90, 1, 1));
+  EXPECT_FALSE(images_overlap(bar, 10, 10, 0, bar, 10, 14, 0, 90, 1, 1));
+  EXPECT_FALSE(images_overlap(bar, 10, 10, 0, bar, 10, 13, 0, 0, 1, 1));
+}
+
+// Collision must agree with what drawing shows, pixel for pixel.
+TEST(RasterCollide, agrees_with_the_pixels_drawing_covers) {
+  image ring(7, 5, 1, 1);
+  for (int v = 0; v < 5; ++v)
+    for (int u = 0; u < 7; ++u) ring.frames[0][v * 7 + u] = (u == 3 && v == 2) || u == 6 ? 0 : 0xFFFFFF;
+  ring.apply_mask(0);
+  ring.handle_x = 3.5f;
+  ring.handle_y = 2.5f;
+  const image dot = solid(2, 1);
+
+  struct transform { float rotation, sx, sy; };
+  const transform transforms[] = {{0, 1, 1}, {90, 1, 1}, {30, 1, 1}, {200, 1.5f, 0.7f}, {0, -1, 2}, {-45, 0.5f, 0.5f}};
+  for (const transform& t : transforms) {
+    for (int dy = -6; dy <= 6; ++dy) {
+      for (int dx = -6; dx <= 6; ++dx) {
+        raster a(40, 40), b(40, 40);
+        a.state.rotation = b.state.rotation = t.rotation;
+        a.state.scale_x = b.state.scale_x = t.sx;
+        a.state.scale_y = b.state.scale_y = t.sy;
+        a.draw_image(ring, 20, 20, 0);
+        b.draw_image(dot, 20 + dx, 20 + dy, 0);
+        bool drawn_overlap = false;
+        for (int i = 0; i < 40 * 40; ++i) drawn_overlap |= a.pixels()[i] && b.pixels()[i];
+        EXPECT_EQ(images_overlap(ring, 20, 20, 0, dot, 20 + dx, 20 + dy, 0, t.rotation, t.sx, t.sy),
+                  drawn_overlap)
+            << "rotation " << t.rotation << " scale " << t.sx << "x" << t.sy << " offset " << dx << "," << dy;
+      }
+    }
+  }
+}
+
+}  // namespace

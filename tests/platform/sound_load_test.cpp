@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/decode_ogg.h"
+#include "platform/mixer.h"
+#include "platform/platform.h"
+
+namespace {
+
+using samples = std::vector<std::int16_t>;
+
+std::string fixture(const std::string& name) {
+  return std::string(GLYPHFALL_SOURCE_DIR) + "/tests/fixtures/audio/" + name;
+}
+
+std::vector<std::uint8_t> file_bytes(const std::string& path) {
+  if (!std::filesystem::is_regular_file(path)) return {};
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+samples decoded_part(const Sound& snd) {
+  return samples(snd->pcm.get(), snd->pcm.get() + snd->decoded.load() * 2);
+}
+
+// The same file decoded whole from memory and converted in one go.
+samples whole_decode(const std::string& path) {
+  const auto audio = decode_ogg(file_bytes(path));
+  if (!audio) return {};
+  const int frames = static_cast<int>(audio->samples.size()) / audio->channels;
+  sound_filler filler("whole", false, audio->rate, frames);
+  filler.append(audio->samples.data(), frames, audio->channels);
+  return decoded_part(filler.result());
+}
+
+struct fixture_case {
+  const char* file;
+  int rate;
+  int channels;
+  std::int64_t mixer_frames;
+};
+
+const fixture_case fixture_cases[] = {
+    {"stereo44.ogg", 44100, 2, 22050},
+    {"mono44.ogg", 44100, 1, 22050},
+    {"stereo22050.ogg", 22050, 2, 22050},
+    {"six.ogg", 44100, 6, 11025},
+};
+
+TEST(SoundLoad, each_fixture_decodes_to_stereo_at_the_mixer_rate) {
+  for (const fixture_case& c : fixture_cases) {
+    SCOPED_TRACE(c.file);
+    const auto audio = decode_ogg(file_bytes(fixture(c.file)));
+    ASSERT_TRUE(audio.has_value());
+    EXPECT_EQ(audio->rate, c.rate);
+    EXPECT_EQ(audio->channels, c.channels);
+
+    const Sound snd = load_sound(fixture(c.file));
+    ASSERT_NE(snd, nullptr);
+    EXPECT_EQ(snd->frames, c.mixer_frames);
+    EXPECT_EQ(snd->decoded.load(), c.mixer_frames);
+    const samples pcm = decoded_part(snd);
+    EXPECT_EQ(pcm, whole_decode(fixture(c.file)));
+
+    bool sides_differ = false;
+    bool any_sound = false;
+    for (std::size_t i = 0; i < pcm.size(); i += 2) {
+      sides_differ = sides_differ || pcm[i] != pcm[i + 1];
+      any_sound = any_sound || pcm[i] != 0;
+    }
+    EXPECT_TRUE(any_sound);
+    EXPECT_EQ(sides_differ, c.channels != 1);
+  }
+}
+
+TEST(SoundLoad, a_once_sound_plays_its_length_through_the_game_mixer) {
+  const Sound snd = load_sound(fixture("mono44.ogg"));
+  const Channel ch = cue_sound(snd);
+  set_channel_volume(ch, 0.0f);
+  EXPECT_FALSE(channel_playing(ch));
+  resume_channel(ch);
+  samples out(735 * 2);
+  for (int frame = 0; frame < 22050 / 735; ++frame) {
+    EXPECT_TRUE(channel_playing(ch)) << "frame " << frame;
+    audio_mix(out.data(), 735);
+  }
+  EXPECT_FALSE(channel_playing(ch));
+}
+
+TEST(SoundLoad, names_are_file_stems_and_backslashes_separate_folders) {
+  const std::string game_style = std::string(GLYPHFALL_SOURCE_DIR) + "\\tests\\fixtures\\audio\\mono44.ogg";
+  const Sound snd = load_sound(game_style, LOOPING_SOUND);
+  EXPECT_EQ(sound_name(snd), "mono44");
+  EXPECT_TRUE(snd->looping);
+  EXPECT_EQ(snd->frames, 22050);
+  const Channel ch = cue_sound(snd);
+  EXPECT_EQ(channel_sound_name(ch), "mono44");
+  EXPECT_EQ(channel_sound_name(alloc_channel()), "");
+  EXPECT_EQ(channel_sound_name(nullptr), "");
+  EXPECT_EQ(sound_name(nullptr), "");
+  stop_channel(ch);
+}
+
+TEST(SoundLoad, unusable_files_give_silent_sounds_reported_once) {
+  const std::string cases[] = {
+      fixture("no_such_file.ogg"), fixture(""),  // the fixture folder itself
+      fixture("empty.ogg"), fixture("garbage.ogg"), fixture("truncated.ogg"),
+  };
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(decode_ogg(file_bytes(path)).has_value());
+    const Sound snd = load_sound(path, LOOPING_SOUND);
+    ASSERT_NE(snd, nullptr);
+    EXPECT_EQ(snd->frames, 0);
+    const Channel ch = cue_sound(snd);
+    resume_channel(ch);
+    EXPECT_FALSE(channel_playing(ch));
+  }
+  EXPECT_EQ(sound_name(load_sound(fixture("garbage.ogg"))), "garbage");
+
+  testing::internal::CaptureStderr();
+  audio_pump();
+  const std::string first = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(first.rfind("glyphfall: sound files not usable, playing silently: ", 0), 0u) << first;
+  for (const std::string& path : cases) EXPECT_NE(first.find(path), std::string::npos) << path;
+  EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1);
+
+  load_sound(fixture("empty.ogg"));
+  testing::internal::CaptureStderr();
+  audio_pump();
+  EXPECT_EQ(testing::internal::GetCapturedStderr().find(fixture("empty.ogg")), std::string::npos);
+}
+
+TEST(SoundLoad, a_long_sound_is_decoded_while_it_plays) {
+  const std::string path = fixture("long.ogg");
+  const Sound snd = load_sound(path);
+  ASSERT_EQ(snd->frames, 5 * 44100);
+  EXPECT_LT(snd->decoded.load(), snd->frames / 2);
+
+  // Played as the headless backend does: one frame's worth of mixing, then a pump.
+  mixer m;
+  const Channel ch = m.cue(snd);
+  m.resume(ch);
+  samples heard;
+  samples out(735 * 2);
+  int frames_played = 0;
+  while (m.playing(ch) && frames_played < 1000) {
+    m.mix(out.data(), 735);
+    audio_pump();
+    heard.insert(heard.end(), out.begin(), out.end());
+    ++frames_played;
+  }
+  EXPECT_EQ(frames_played, 5 * 60);
+  EXPECT_EQ(snd->decoded.load(), snd->frames);
+  EXPECT_EQ(heard, whole_decode(path));
+  EXPECT_EQ(decoded_part(snd), heard);
+}
+
+TEST(SoundLoad, a_dropped_long_sound_does_not_hold_up_the_one_kept) {
+  const Sound kept = load_sound(fixture("long.ogg"), LOOPING_SOUND);
+  const std::int64_t at_load = kept->decoded.load();
+  load_sound(fixture("long.ogg"));  // dropped at once; the pump must let it go
+  audio_pump();
+  EXPECT_GT(kept->decoded.load(), at_load);
+  for (int frame = 0; frame < 100; ++frame) audio_pump();
+  EXPECT_EQ(kept->decoded.load(), kept->frames);
+  EXPECT_EQ(decoded_part(kept), whole_decode(fixture("long.ogg")));
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The laser's trace and the rockets that finish a round on the queen.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "play/explosion.h"
+#include "play/laser.h"
+#include "play/particle.h"
+#include "play/rocket.h"
+#include "play/smoke.h"
+#include "shell/globals.h"
+#include "shell/sound_log.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+class shots_test : public game_test {
+ protected:
+  void SetUp() override {
+    game_test::SetUp();
+    queen_x = 320;
+    queen_y = 240.0f;
+    clear_sound_log();
+  }
+};
+
+std::vector<std::string> sounds_played() {
+  std::vector<std::string> names;
+  for (const sound_event& e : sound_events()) names.push_back(e.name);
+  return names;
+}
+
+template <class T>
+std::vector<T*> items_of(actor_list<T>& list) {
+  std::vector<T*> items;
+  list.walk([&items](T& item) { items.push_back(&item); });
+  return items;
+}
+
+// Draws the laser until it goes, keeping the lower end and opacity of each drawing.
+struct laser_drawings {
+  std::vector<float> sy, alpha;
+};
+
+laser_drawings fire_and_watch(float ey) {
+  laser_list.clear();
+  laser_tag::create_it(320.0f, ey);
+  laser_tag& l = *items_of(laser_list).front();
+  laser_drawings seen;
+  while (!laser_list.empty() && seen.sy.size() < 100) {
+    seen.sy.push_back(l.sy);
+    seen.alpha.push_back(l.alpha);
+    laser_tag::update_all();
+  }
+  return seen;
+}
+
+struct round_end {
+  int frames = 0;
+  int rockets_left = -1;  // rockets still flying when the phase changed
+};
+
+// Phase 1 as the round flow runs it: the rockets, then the queen rising.
+round_end fly_rockets_from(float ship_x) {
+  rocket_tag::create_it(ship_x, 440.0f);
+  play_phase = 1;
+  round_end result;
+  while (play_phase == 1 && result.frames < 3000) {
+    rocket_tag::update_all();
+    ++result.frames;
+    if (play_phase == 1) queen_y -= 0.5f;
+  }
+  result.rockets_left = rocket_list.size();
+  return result;
+}
+
+void expect_large_blast_on_the_queen() {
+  EXPECT_EQ(sounds_played(), (std::vector<std::string>{"explode", "flyout"}));
+  ASSERT_EQ(explosion_list.size(), 1);
+  const explosion_tag& e = *items_of(explosion_list).front();
+  EXPECT_EQ(e.x, static_cast<float>(queen_x));
+  EXPECT_EQ(e.y, queen_y);
+  EXPECT_EQ(e.scale1, 4.0f);
+  EXPECT_EQ(particle_list.size(), 20);
+  particle_list.each([](const particle_tag& p) {
+    EXPECT_EQ(p.frame, 4);
+    EXPECT_EQ(p.x, static_cast<float>(queen_x));
+    EXPECT_EQ(p.y, queen_y);
+  });
+}
+
+}  // namespace
+
+TEST_F(shots_test, a_laser_lives_until_its_end_passes_the_aim_or_it_fades) {
+  struct aim_case {
+    float ey;
+    int draws;
+  };
+  for (const aim_case& c : {aim_case{300.0f, 12}, aim_case{162.0f, 25}, aim_case{0.0f, 25},
+                            aim_case{412.0f, 1}, aim_case{450.0f, 1}}) {
+    const laser_drawings seen = fire_and_watch(c.ey);
+    ASSERT_EQ(static_cast<int>(seen.sy.size()), c.draws) << "aimed at " << c.ey;
+    for (int k = 0; k < c.draws; ++k) EXPECT_EQ(seen.sy[k], 412.0f - 10.0f * k);
+    EXPECT_EQ(seen.alpha.front(), 1.0f);
+  }
+  EXPECT_NEAR(fire_and_watch(162.0f).alpha.back(), 0.04f, 1e-5);
+}
+
+TEST_F(shots_test, a_laser_draws_a_bright_centre_between_dimmer_sides) {
+  cls();
+  laser_tag::create_it(320.0f, 300.0f);
+  laser_tag::update_all();
+  const raster& frame = frame_raster();
+  EXPECT_EQ(frame.pixel(320, 350), 0x14FA14u);
+  EXPECT_EQ(frame.pixel(319, 350), 0x14C814u);
+  EXPECT_EQ(frame.pixel(321, 350), 0x14C814u);
+  EXPECT_EQ(frame.pixel(322, 350), 0u);
+  EXPECT_EQ(frame.pixel(320, 290), 0u);  // nothing above the aimed point
+  EXPECT_EQ(frame.state.alpha, 1.0f);
+}
+
+TEST_F(shots_test, lasers_fired_in_turn_fade_on_their_own_clocks) {
+  laser_tag::create_it(100.0f, 50.0f);
+  for (int i = 0; i < 5; ++i) laser_tag::update_all();
+  laser_tag::create_it(200.0f, 50.0f);
+  laser_tag::update_all();
+  const std::vector<laser_tag*> lasers = items_of(laser_list);
+  ASSERT_EQ(lasers.size(), 2u);
+  EXPECT_EQ(lasers[0]->sy, 352.0f);
+  EXPECT_EQ(lasers[1]->sy, 402.0f);
+  EXPECT_NEAR(lasers[1]->alpha, 0.96f, 1e-6);
+  EXPECT_LT(lasers[0]->alpha, lasers[1]->alpha);
+}
+
+TEST_F(shots_test, two_rockets_leave_48_apart_heading_up) {
+  rocket_tag::create_it(300.0f, 440.0f);
+  const std::vector<rocket_tag*> rockets = items_of(rocket_list);
+  ASSERT_EQ(rockets.size(), 2u);
+  EXPECT_EQ(rockets[0]->x, 276.0f);
+  EXPECT_EQ(rockets[1]->x, 324.0f);
+  for (const rocket_tag* r : rockets) {
+    EXPECT_EQ(r->y, 440.0f);
+    EXPECT_EQ(r->angle, 0.0f);
+  }
+}
+
+TEST_F(shots_test, a_rocket_steers_toward_the_queen_and_smokes) {
+  struct steer_case {
+    float x;
+    float angle;
+  };
+  for (const steer_case& c : {steer_case{300.0f, 1.5f}, steer_case{340.0f, -1.5f},
+                              steer_case{320.0f, 0.0f}}) {
+    rocket_list.clear();
+    smoke_list.clear();
+    rocket_tag::create_it(c.x + 24.0f, 440.0f);
+    rocket_list.remove(*items_of(rocket_list).back());
+    rocket_tag& r = *items_of(rocket_list).front();
+    rocket_tag::update_all();
+    EXPECT_EQ(r.angle, c.angle) << "from x " << c.x;
+    EXPECT_EQ(r.y, 437.5f);
+    EXPECT_EQ(frame_raster().state.rotation, 0.0f);
+    ASSERT_EQ(smoke_list.size(), 1);
+    const smoke_tag& puff = *items_of(smoke_list).front();
+    EXPECT_EQ(puff.x, r.x);
+    EXPECT_EQ(puff.y, 437.5f);
+  }
+}
+
+TEST_F(shots_test, the_left_rocket_scores_when_both_reach_the_queen) {
+  play_phase = 1;
+  rocket_tag::create_it(320.0f, 245.0f);
+  rocket_tag::update_all();
+  EXPECT_EQ(play_phase, 2);
+  const std::vector<rocket_tag*> left = items_of(rocket_list);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_GT(left[0]->x, 320.0f);
+  expect_large_blast_on_the_queen();
+}
+
+TEST_F(shots_test, rockets_pass_through_the_queen_outside_phase_1) {
+  for (const int phase : {0, 2, 3}) {
+    rocket_list.clear();
+    play_phase = phase;
+    rocket_tag::create_it(320.0f, 245.0f);
+    rocket_tag::update_all();
+    EXPECT_EQ(play_phase, phase);
+    EXPECT_EQ(rocket_list.size(), 2);
+    EXPECT_TRUE(explosion_list.empty());
+    EXPECT_TRUE(particle_list.empty());
+  }
+  EXPECT_TRUE(sounds_played().empty());
+}
+
+TEST_F(shots_test, a_rocket_goes_once_more_than_10_above_the_top) {
+  rocket_tag::create_it(320.0f, -7.0f);  // the pair ends at -9.5: still listed
+  rocket_tag::update_all();
+  EXPECT_EQ(rocket_list.size(), 2);
+  rocket_tag::update_all();  // -12.0
+  EXPECT_TRUE(rocket_list.empty());
+  EXPECT_EQ(play_phase, 0);
+  EXPECT_TRUE(explosion_list.empty());
+  EXPECT_TRUE(sounds_played().empty());
+}
+
+TEST_F(shots_test, losing_both_rockets_in_phase_1_counts_as_the_strike) {
+  play_phase = 1;
+  rocket_tag::create_it(320.0f, -9.0f);
+  rocket_tag::update_all();
+  EXPECT_TRUE(rocket_list.empty());
+  EXPECT_EQ(play_phase, 2);
+  expect_large_blast_on_the_queen();
+
+  // Only phase 1 waits for a strike.
+  explosion_list.clear();
+  particle_list.clear();
+  for (const int phase : {0, 2, 3}) {
+    play_phase = phase;
+    rocket_tag::update_all();
+    EXPECT_EQ(play_phase, phase);
+  }
+  EXPECT_TRUE(explosion_list.empty());
+}
+
+TEST_F(shots_test, every_launch_point_ends_the_rocket_phase) {
+  struct launch_case {
+    float ship_x;
+    bool real_strike;
+  };
+  for (const launch_case& c : {launch_case{165.0f, false}, launch_case{470.0f, false},
+                               launch_case{320.0f, true}}) {
+    rocket_list.clear();
+    explosion_list.clear();
+    particle_list.clear();
+    clear_sound_log();
+    queen_y = 240.0f;
+    const round_end end = fly_rockets_from(c.ship_x);
+    EXPECT_EQ(play_phase, 2) << "ship at " << c.ship_x;
+    EXPECT_LT(end.frames, 1000) << "ship at " << c.ship_x;
+    // A real strike leaves the other rocket flying.
+    EXPECT_EQ(end.rockets_left, c.real_strike ? 1 : 0) << "ship at " << c.ship_x;
+    expect_large_blast_on_the_queen();
+  }
+}

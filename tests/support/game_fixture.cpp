@@ -1,0 +1,32 @@
+#include "support/game_fixture.h"
+
+#include <filesystem>
+
+void start_test_platform() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+#ifdef GLYPHFALL_BUILD_DIR
+  std::filesystem::current_path(GLYPHFALL_BUILD_DIR);
+#endif
+  platform_options options;
+  options.headless = true;
+  std::string error;
+  platform_start(options, error);
+  open_graphics(640, 480, 32, 60, 2);
+  auto_image_flags(9);
+  create_blank_images();
+  load_media();
+}
+
+void game_test::SetUp() {
+  start_test_platform();
+  reset_globals();
+  flush_keys();
+  flush_mouse();
+  seed_rnd(12345);
+  set_blend(MASKBLEND);
+  set_color(255, 255, 255);
+  set_alpha(1.0f);
+  set_transform(0.0f, 1.0f, 1.0f);
+}
