@@ -56,9 +56,9 @@ struct blend_case {
 class RasterBlend : public ::testing::TestWithParam<blend_case> {};
 
 // Source: a masked black pixel (A 0), a near-black and a coloured opaque pixel,
-// then glyph-like coverage 128 and 127. Tint (100, 150, 200), opacity 0.25.
+// then glyph-like coverage 128 and 127. Tint (150, 200, 130), opacity 0.25.
 // For the opaque pixels w = 64, for the coverage pixels w = 32; the tinted
-// colours are (0, 1, 1), (78, 59, 39) and (100, 150, 200).
+// colours are (1, 1, 1), (118, 78, 25) and (150, 200, 130).
 TEST_P(RasterBlend, tints_and_blends_each_pixel_by_the_mode) {
   image img(5, 1, 1, 1);
   img.frames[0] = {0x000000, 0x010101, 0xC86432, 0, 0};
@@ -70,9 +70,9 @@ TEST_P(RasterBlend, tints_and_blends_each_pixel_by_the_mode) {
   const std::vector<std::uint32_t> background = {0x506070, 0x506070, 0xF06070, 0x204060, 0x204060};
   for (int x = 0; x < 5; ++x) r.pixels()[x] = background[x];
   r.state.blend = GetParam().blend;
-  r.state.r = 100;
-  r.state.g = 150;
-  r.state.b = 200;
+  r.state.r = 150;
+  r.state.g = 200;
+  r.state.b = 130;
   r.state.alpha = 0.25f;
   r.draw_image(img, 0, 0, 0);
   EXPECT_EQ(row(r, 0, 0, 5), GetParam().expected);
@@ -83,13 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, RasterBlend,
     ::testing::Values(
         // Mask: opacity ignored, A >= 128 written as the tinted colour.
-        blend_case{1, {0x506070, 0x000101, 0x4E3B27, 0x6496C8, 0x204060}},
+        blend_case{1, {0x506070, 0x010101, 0x764E19, 0x96C882, 0x204060}},
         // Any unknown mode draws as mask.
-        blend_case{2, {0x506070, 0x000101, 0x4E3B27, 0x6496C8, 0x204060}},
-        // Alpha: (c*w + d*(255-w) + 127) / 255, e.g. red (78*64 + 240*191 + 127)/255 = 199.
-        blend_case{3, {0x506070, 0x3C4854, 0xC7575E, 0x294B6D, 0x294B6D}},
+        blend_case{2, {0x506070, 0x010101, 0x764E19, 0x96C882, 0x204060}},
+        // Alpha: (c*w + d*(255-w) + 127) / 255, e.g. red (118*64 + 240*191 + 127)/255 = 209.
+        blend_case{3, {0x506070, 0x3C4854, 0xD15B5A, 0x2F5164, 0x2F5164}},
         // Light: d + (c*w + 127)/255, saturating at 255 (red of the third pixel).
-        blend_case{4, {0x506070, 0x506070, 0xFF6F7A, 0x2D5379, 0x2D5379}}));
+        blend_case{4, {0x506070, 0x506070, 0xFF7476, 0x335970, 0x335970}}));
 
 TEST(RasterBlendOpacity, full_opacity_alpha_copies_and_zero_opacity_leaves_the_frame) {
   const image img = raw_image(1, 1, {0xFF804020});

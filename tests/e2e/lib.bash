@@ -1,0 +1,64 @@
+# Shared by the window tests: a private Xvfb with a window manager, and small
+# helpers to wait for the game and read its trace.
+# Sourced; expects $BIN (the game) and sets $WORK (a scratch folder).
+set -euo pipefail
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+WM_PID=""
+GAME_PID=""
+
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+start_display() {
+  local n=77
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  if command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    WM_PID=$!
+    sleep 0.5
+  fi
+}
+
+# A home folder for the game: its sounds, and room for the best score.
+make_home() {
+  mkdir -p "$WORK/home/data"
+  cp "$(dirname "$BIN")"/data/*.ogg "$WORK/home/data/" 2>/dev/null || true
+}
+
+wait_for_window() {
+  for _ in $(seq 100); do
+    WID=$(xdotool search --name "Glyphfall" 2>/dev/null | head -n 1) && [ -n "$WID" ] && return 0
+    sleep 0.1
+  done
+  echo "no game window appeared" >&2
+  return 1
+}
+
+# The game_mode of the trace's last line.
+last_mode() { tail -n 1 "$1" | python3 -c 'import json,sys; print(json.loads(sys.stdin.read())["game_mode"])'; }
+
+wait_for_mode() {
+  local trace=$1 want=$2
+  for _ in $(seq 100); do
+    [ -s "$trace" ] && [ "$(last_mode "$trace" 2>/dev/null)" = "$want" ] && return 0
+    sleep 0.1
+  done
+  echo "game mode $want never came (last: $(last_mode "$trace" 2>/dev/null))" >&2
+  return 1
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
