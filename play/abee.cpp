@@ -66,7 +66,7 @@ void abee_tag::update_all() {
   });
   if (abee_launched < WAVE_SIZE) {
     abee_timer += 1;
-    if (abee_timer > LAUNCH_INTERVAL) {
+    if (abee_timer >= LAUNCH_INTERVAL) {
       abee_launched += 1;
       abee_timer = 0;
       create_it();

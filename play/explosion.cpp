@@ -41,7 +41,7 @@ void explosion_tag::update() {
   scale1 -= 0.02f;
   scale2 += 0.01f;
   alpha -= 0.01f;
-  if (alpha < 0.0f) explosion_list.remove(*this);
+  if (!(alpha > 0.0f)) explosion_list.remove(*this);
 }
 
 void erase_all_actors() {

@@ -36,5 +36,5 @@ void particle_tag::update() {
   ystp += 0.04f;
   angle += 15.0f;
   // No test at the top: a particle thrown above the screen falls back.
-  if (x <= 0.0f || x > 640.0f || y > 480.0f) particle_list.remove(*this);
+  if (x < 0.0f || x > 640.0f || y > 480.0f) particle_list.remove(*this);
 }

@@ -33,7 +33,7 @@ void rocket_tag::update_all() {
   rocket_list.walk([](rocket_tag& r) { r.update(); });
   // Both rockets can fly past the queen when the ship stood far to one side;
   // the round must still end, so losing them counts as the strike.
-  
+  if (play_phase == 1 && rocket_list.empty()) strike_queen();
 }
 
 void rocket_tag::update() {

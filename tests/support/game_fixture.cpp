@@ -2,6 +2,9 @@
 
 #include <filesystem>
 
+#include "platform/input.h"
+#include "shell/sound_log.h"
+
 void start_test_platform() {
   static bool started = false;
   if (started) return;
@@ -25,6 +28,8 @@ void game_test::SetUp() {
   flush_keys();
   flush_mouse();
   seed_rnd(12345);
+  clear_sound_log();
+  game_input() = input_state{};
   set_blend(MASKBLEND);
   set_color(255, 255, 255);
   set_alpha(1.0f);

@@ -16,7 +16,7 @@ from score import Song, bass_note, chord, chord_tone, melody, note, voicing
 # ---- shared helpers --------------------------------------------------------------
 
 KIT = {
-    'k': (synth.kick, 0.0, 0.95), 's': (synth.snare, 0.05, 0.7), 'c': (synth.clap, 0.0, 0.6),
+    'k': (synth.kick, 0.0, 0.65), 's': (synth.snare, 0.05, 0.85), 'c': (synth.clap, 0.0, 0.6),
     'h': (synth.hat, 0.25, 0.45), 'o': (lambda v: synth.hat(v, open_=True), 0.25, 0.4),
     'r': (synth.rim, -0.2, 0.5), 'z': (synth.shaker, 0.35, 0.6), 'x': (synth.crash, -0.3, 0.5),
     't': (lambda v: synth.tom(v, 150.0), 0.3, 0.7), 'T': (lambda v: synth.tom(v, 95.0), -0.3, 0.8),
@@ -154,7 +154,7 @@ def thebees():
     bassline(s, BEES_CHORDS, range(24), bounce, note('E2'), gain=0.75)
     arpeggio(s, BEES_CHORDS, range(24), [0, 1, 2, 3, 2, 1, 2, 3], 0.5, note('G4'),
              ins.pluck, gain=0.4, pan_pos=0.45, reverb=0.35)
-    comp(s, BEES_CHORDS, range(8, 24), [(0, 3.9)], note('B3'), ins.pad, gain=0.7,
+    comp(s, BEES_CHORDS, range(8, 24), [(0, 3.9)], note('B3'), ins.pad, gain=0.3,
          reverb=0.5, vel=0.6)
     for bar in range(24):
         last = bar % 8 == 7
