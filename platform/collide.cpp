@@ -5,9 +5,8 @@
 
 namespace {
 
-bool opaque_at(const image& img, int frame, const placement& p, std::int64_t u, std::int64_t v) {
-  int iu, iv;
-  return p.inside(u, v, iu, iv) && (img.pixels(frame)[iv * img.width + iu] >> 24) >= 128;
+bool opaque(const image& img, int frame, std::int64_t u, std::int64_t v) {
+  return (img.pixels(frame)[placement::whole(v) * img.width + placement::whole(u)] >> 24) >= 128;
 }
 
 bool valid_frame(const image& img, int frame) {
@@ -26,11 +25,13 @@ bool images_overlap(const image& img1, int x1, int y1, int frame1,
   const int x_lo = std::max(a.x_lo, b.x_lo), x_hi = std::min(a.x_hi, b.x_hi);
   const int y_lo = std::max(a.y_lo, b.y_lo), y_hi = std::min(a.y_hi, b.y_hi);
   for (int py = y_lo; py <= y_hi; ++py) {
+    // The run of pixels both frames cover on this row.
+    int run_lo = x_lo, run_hi = x_hi;
     std::int64_t ua, va, ub, vb;
-    a.locate(x_lo, py, ua, va);
-    b.locate(x_lo, py, ub, vb);
-    for (int px = x_lo; px <= x_hi; ++px) {
-      if (opaque_at(img1, frame1, a, ua, va) && opaque_at(img2, frame2, b, ub, vb)) return true;
+    if (!a.clip_row(py, run_lo, run_hi, ua, va) || !b.clip_row(py, run_lo, run_hi, ub, vb)) continue;
+    a.locate(run_lo, py, ua, va);
+    for (int px = run_lo; px <= run_hi; ++px) {
+      if (opaque(img1, frame1, ua, va) && opaque(img2, frame2, ub, vb)) return true;
       ua += a.du_dx; va += a.dv_dx;
       ub += b.du_dx; vb += b.dv_dx;
     }

@@ -23,7 +23,43 @@ std::int64_t to_fixed_point(double v) {
   return static_cast<std::int64_t>(std::floor(std::ldexp(v, placement::frac_bits)));
 }
 
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {  // b > 0
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Steps k >= 0 for which start + k * step stays in [0, limit], as [lo, hi].
+void steps_within(std::int64_t start, std::int64_t step, std::int64_t limit,
+                  std::int64_t& lo, std::int64_t& hi) {
+  constexpr std::int64_t forever = std::int64_t{1} << 40;
+  if (step < 0) {  // mirror: walk start .. downwards as limit - start upwards
+    start = limit - start;
+    step = -step;
+  }
+  if (step == 0) {
+    lo = 0;
+    hi = (start >= 0 && start <= limit) ? forever : -1;
+    return;
+  }
+  lo = start >= 0 ? 0 : -floor_div(start, step);
+  hi = start > limit ? -1 : floor_div(limit - start, step);
+}
+
 }  // namespace
+
+bool placement::clip_row(int py, int& x0, int& x1, std::int64_t& u, std::int64_t& v) const {
+  locate(x0, py, u, v);
+  std::int64_t u_lo, u_hi, v_lo, v_hi;
+  steps_within(u, du_dx, (std::int64_t{width} << frac_bits) - 1, u_lo, u_hi);
+  steps_within(v, dv_dx, (std::int64_t{height} << frac_bits) - 1, v_lo, v_hi);
+  const std::int64_t lo = std::max(u_lo, v_lo);
+  const std::int64_t hi = std::min({u_hi, v_hi, std::int64_t{x1} - x0});
+  if (lo > hi) return false;
+  u += lo * du_dx;
+  v += lo * dv_dx;
+  x1 = x0 + static_cast<int>(hi);
+  x0 += static_cast<int>(lo);
+  return true;
+}
 
 void exact_cos_sin(double degrees, double& c, double& s) {
   double turn = std::fmod(degrees, 360.0);

@@ -29,13 +29,11 @@ struct placement {
     u = u_ref + du_dx * ox + du_dy * oy;
     v = v_ref + dv_dx * ox + dv_dy * oy;
   }
-  // The local pixel holding the fixed-point point, if it lies in the frame.
-  bool inside(std::int64_t u, std::int64_t v, int& iu, int& iv) const {
-    iu = static_cast<int>(u >> frac_bits);
-    iv = static_cast<int>(v >> frac_bits);
-    return static_cast<unsigned>(iu) < static_cast<unsigned>(width) &&
-           static_cast<unsigned>(iv) < static_cast<unsigned>(height);
-  }
+  // Narrows the pixels x0..x1 of row py to those whose centres land inside
+  // the frame (a frame is convex, so they are one run) and gives the local
+  // coordinates at the new x0. False when none do.
+  bool clip_row(int py, int& x0, int& x1, std::int64_t& u, std::int64_t& v) const;
+  static int whole(std::int64_t fixed) { return static_cast<int>(fixed >> frac_bits); }
 };
 
 // Cosine and sine of an angle in degrees, exact for multiples of 90.

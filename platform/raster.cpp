@@ -3,83 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pixel_ops.h"
 #include "placement.h"
 
 namespace {
 
-constexpr std::uint32_t rgb_bits = 0x00FFFFFF;
+using pixel_ops::rgb_bits;
 constexpr std::uint32_t opaque = 0xFF000000;
 
 // Drawing coordinates round half up to whole pixels; kept within a range
 // where the pixel walks stay in int.
 int round_to_pixel(float v) {
   return static_cast<int>(std::clamp(std::floor(static_cast<double>(v) + 0.5), -1e6, 1e6));
-}
-
-std::uint32_t alpha_of(std::uint32_t s) { return s >> 24; }
-std::uint32_t channel(std::uint32_t p, int shift) { return (p >> shift) & 0xFF; }
-
-// The source colour scaled by the drawing colour, channel by channel.
-struct tint {
-  std::uint32_t r, g, b;
-  std::uint32_t apply(std::uint32_t s) const {
-    return ((channel(s, 16) * r + 127) / 255) << 16 |
-           ((channel(s, 8) * g + 127) / 255) << 8 |
-           ((channel(s, 0) * b + 127) / 255);
-  }
-};
-
-// The three ways a source pixel meets the frame; each skips A == 0.
-struct mask_op {
-  tint t;
-  void operator()(std::uint32_t& d, std::uint32_t s) const {
-    if (alpha_of(s) >= 128) d = t.apply(s);
-  }
-};
-
-struct alpha_op {
-  tint t;
-  float opacity;
-  void operator()(std::uint32_t& d, std::uint32_t s) const {
-    const std::uint32_t a = alpha_of(s);
-    if (a == 0) return;
-    const std::uint32_t w = static_cast<std::uint32_t>(opacity * static_cast<float>(a) + 0.5f);
-    const std::uint32_t c = t.apply(s);
-    std::uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8)
-      out |= ((channel(c, shift) * w + channel(d, shift) * (255 - w) + 127) / 255) << shift;
-    d = out;
-  }
-};
-
-struct light_op {
-  tint t;
-  float opacity;
-  void operator()(std::uint32_t& d, std::uint32_t s) const {
-    const std::uint32_t a = alpha_of(s);
-    if (a == 0) return;
-    const std::uint32_t w = static_cast<std::uint32_t>(opacity * static_cast<float>(a) + 0.5f);
-    const std::uint32_t c = t.apply(s);
-    std::uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8)
-      out |= std::min<std::uint32_t>(255, channel(d, shift) + (channel(c, shift) * w + 127) / 255)
-             << shift;
-    d = out;
-  }
-};
-
-// Calls body with the pixel operation of the state's blend mode, so each
-// inner loop is compiled once per mode and never branches on it.
-template <class Body>
-void with_blend(const draw_state& st, Body&& body) {
-  const auto to_channel = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
-  const tint t{to_channel(st.r), to_channel(st.g), to_channel(st.b)};
-  const float opacity = std::clamp(st.alpha, 0.0f, 1.0f);
-  switch (st.blend) {
-    case 3: body(alpha_op{t, opacity}); break;
-    case 4: body(light_op{t, opacity}); break;
-    default: body(mask_op{t}); break;
-  }
 }
 
 // Unrotated, unscaled: the frame lands shifted by whole pixels.
@@ -102,17 +37,15 @@ void copy_shifted(std::uint32_t* dst, int dst_w, int dst_h, const image& img, in
 template <class Op>
 void map_transformed(std::uint32_t* dst, int dst_w, int dst_h, const image& img, int frame,
                      const placement& p, const Op& op) {
-  const int x0 = std::max(0, p.x_lo), x1 = std::min(dst_w - 1, p.x_hi);
   const int y0 = std::max(0, p.y_lo), y1 = std::min(dst_h - 1, p.y_hi);
   const std::uint32_t* src = img.pixels(frame);
   for (int py = y0; py <= y1; ++py) {
+    int x0 = std::max(0, p.x_lo), x1 = std::min(dst_w - 1, p.x_hi);
     std::int64_t u, v;
-    p.locate(x0, py, u, v);
+    if (!p.clip_row(py, x0, x1, u, v)) continue;
     std::uint32_t* d = dst + py * dst_w;
-    for (int px = x0; px <= x1; ++px, u += p.du_dx, v += p.dv_dx) {
-      int iu, iv;
-      if (p.inside(u, v, iu, iv)) op(d[px], src[iv * img.width + iu]);
-    }
+    for (int px = x0; px <= x1; ++px, u += p.du_dx, v += p.dv_dx)
+      op(d[px], src[placement::whole(v) * img.width + placement::whole(u)]);
   }
 }
 
@@ -142,14 +75,14 @@ void raster::draw_image(const image& img, float x, float y, int frame) {
   exact_cos_sin(state.rotation, c, s);
   const bool plain = c == 1 && state.scale_x == 1.0f && state.scale_y == 1.0f;
   if (plain) {
-    with_blend(state, [&](const auto& op) {
+    pixel_ops::with_blend(state, [&](const auto& op) {
       copy_shifted(pixels_.data(), width_, height_, img, frame, x, y, op);
     });
     return;
   }
   const placement p = place_image(img, x, y, state.rotation, state.scale_x, state.scale_y);
   if (!p.visible) return;
-  with_blend(state, [&](const auto& op) {
+  pixel_ops::with_blend(state, [&](const auto& op) {
     map_transformed(pixels_.data(), width_, height_, img, frame, p, op);
   });
 }
@@ -159,7 +92,7 @@ void raster::draw_line(float x1, float y1, float x2, float y2, bool include_end)
   const int ex = round_to_pixel(x2), ey = round_to_pixel(y2);
   const int dx = std::abs(ex - x), dy = -std::abs(ey - y);
   const int step_x = x < ex ? 1 : -1, step_y = y < ey ? 1 : -1;
-  with_blend(state, [&](const auto& op) {
+  pixel_ops::with_blend(state, [&](const auto& op) {
     int err = dx + dy;
     for (;;) {
       const bool last = x == ex && y == ey;
@@ -179,7 +112,7 @@ void raster::draw_rect(float x, float y, float w, float h) {
   const int x1 = std::clamp(round_to_pixel(x + w), 0, width_);
   const int y0 = std::clamp(round_to_pixel(y), 0, height_);
   const int y1 = std::clamp(round_to_pixel(y + h), 0, height_);
-  with_blend(state, [&](const auto& op) {
+  pixel_ops::with_blend(state, [&](const auto& op) {
     for (int py = y0; py < y1; ++py) {
       std::uint32_t* d = pixels_.data() + py * width_;
       for (int px = x0; px < x1; ++px) op(d[px], 0xFFFFFFFFu);

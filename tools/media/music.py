@@ -16,10 +16,10 @@ from score import Song, bass_note, chord, chord_tone, melody, note, voicing
 # ---- shared helpers --------------------------------------------------------------
 
 KIT = {
-    'k': (synth.kick, 0.0, 0.65), 's': (synth.snare, 0.05, 0.85), 'c': (synth.clap, 0.0, 0.6),
-    'h': (synth.hat, 0.25, 0.45), 'o': (lambda v: synth.hat(v, open_=True), 0.25, 0.4),
-    'r': (synth.rim, -0.2, 0.5), 'z': (synth.shaker, 0.35, 0.6), 'x': (synth.crash, -0.3, 0.5),
-    't': (lambda v: synth.tom(v, 150.0), 0.3, 0.7), 'T': (lambda v: synth.tom(v, 95.0), -0.3, 0.8),
+    'k': (synth.kick, 0.0, 0.8), 's': (synth.snare, 0.05, 0.55), 'c': (synth.clap, 0.0, 0.6),
+    'h': (synth.hat, 0.25, 0.5), 'o': (lambda v: synth.hat(v, open_=True), 0.25, 0.45),
+    'r': (synth.rim, -0.2, 0.7), 'z': (synth.shaker, 0.35, 0.6), 'x': (synth.crash, -0.3, 0.5),
+    't': (lambda v: synth.tom(v, 150.0), 0.3, 0.6), 'T': (lambda v: synth.tom(v, 95.0), -0.3, 0.7),
 }
 LEVELS = {'X': 1.0, 'x': 0.8, 'o': 0.45, '.': 0.0}
 
@@ -32,19 +32,9 @@ def drums(song, bar, patterns, reverb=0.12):
         for i, ch in enumerate(steps):
             v = LEVELS[ch]
             if v:
-                song.add(_drum(fn), [(0.0, 0.0, None, round(v, 2))],
+                song.add(fn, [(0.0, 0.0, None, round(v, 2))],
                          at_beat=bar * song.bpb + i * song.bpb / per,
                          pan_pos=pos, gain=gain, reverb=reverb)
-
-
-_DRUMS = {}
-
-
-def _drum(fn):
-    """One stable wrapper per drum so renders are shared."""
-    if fn not in _DRUMS:
-        _DRUMS[fn] = lambda vel: fn(vel)
-    return _DRUMS[fn]
 
 
 def per_bar(chords):
@@ -202,12 +192,12 @@ def guessit():
         sym = GUESS_CHORDS[bar]
         hi = voicing(sym.split('/')[0], note('E6'))
         s.add(ins.bell, [(0, 1.5, hi[1], 0.5), (2, 1.5, hi[-1], 0.45)], at_beat=bar * 4,
-              gain=0.45, pan_pos=-0.45, reverb=0.5, delay=0.2)
+              gain=0.8, pan_pos=-0.45, reverb=0.5, delay=0.2)
     comp(s, GUESS_CHORDS, range(24), [(0, 1.4), (1.5, 0.4), (2.5, 1.4)], note('G3'),
          ins.epiano, gain=0.6, pan_pos=-0.2, reverb=0.35, vel=0.55)
     walk = [(0, 0.7, 'R', 1.0), (0.75, 0.2, 'R', 0.6), (1.5, 0.45, '5', 0.85),
             (2.5, 0.45, '7', 0.85), (3, 0.45, 'O', 0.8), (3.5, 0.45, '5', 0.75)]
-    bassline(s, GUESS_CHORDS, range(24), walk, note('E2'), inst=ins.sub, gain=0.9)
+    bassline(s, GUESS_CHORDS, range(24), walk, note('E2'), inst=ins.sub, gain=0.65)
     for bar in range(24):
         pat = {'k': 'x......x..x.....', 'r': '....x.......x...', 'z': 'oxoxoxoxoxoxoxox'}
         if bar >= 8:
@@ -268,7 +258,7 @@ def destroy():
     s = Song(bpm=140, bars=24, seed=13)
     tune = FANFARE_A + FANFARE_B + FANFARE_A
     for bar, text in enumerate(tune):
-        line(s, text, bar, ins.brass, gain=0.95, pan_pos=-0.05, reverb=0.3, shift=-12)
+        line(s, text, bar, ins.brass, gain=0.75, pan_pos=-0.05, reverb=0.3, shift=-12)
         if bar >= 8:
             line(s, text, bar, ins.lead, gain=0.35, pan_pos=0.25, reverb=0.3, vel=0.7)
         if bar >= 16:
@@ -279,7 +269,7 @@ def destroy():
     bassline(s, FANFARE_CHORDS, range(24), oompah, note('D2'), gain=0.85)
     comp(s, FANFARE_CHORDS, range(24), [(0.5, 0.3), (1.5, 0.3), (2.5, 0.3), (3.5, 0.3)],
          note('G4'), ins.stab, gain=0.45, pan_pos=0.3, reverb=0.25, vel=0.6)
-    comp(s, FANFARE_CHORDS, range(8, 24), [(0, 3.9)], note('Bb3'), ins.pad, gain=0.5,
+    comp(s, FANFARE_CHORDS, range(8, 24), [(0, 3.9)], note('Bb3'), ins.pad, gain=0.3,
          reverb=0.5, vel=0.6)
     for bar in range(24):
         pat = {'k': 'x...x...x...x...', 's': '....x..o....x.oo', 'h': '..x...x...x...x.'}
@@ -320,7 +310,7 @@ def siren(note_, held, vel):
 
 def attack():
     s = Song(bpm=160, bars=17, seed=14)
-    s.add(siren, [(0, 8, note('E5'), 0.8)], gain=0.55, reverb=0.3)
+    s.add(siren, [(0, 8, note('E5'), 0.8)], gain=1.3, reverb=0.3)
     for bar in range(2):
         drums(s, bar, {'T': 'x...x...x...x...', 't': '..x...x...x.x.xx',
                        'x': 'x...............' if bar == 0 else '................'})

@@ -145,13 +145,19 @@ def swept_noise(n, seed, f_start, f_end, blocks=48):
 
 # ---- drums ------------------------------------------------------------------------
 
+def _hit(x, vel, fade_out=0.02):
+    """A drum hit scaled so its loudest sample is vel."""
+    x = fade_edges(x, 0.001, fade_out)
+    return x / np.max(np.abs(x)) * vel
+
+
 def kick(vel=1.0, length=0.45, punch=1.0):
     n = samples(length)
     t = seconds(n)
     f = 46 + 120 * punch * np.exp(-t / 0.035)
     body = np.sin(2 * np.pi * phase_of(f)) * np.exp(-t / 0.2)
     click = lowpass(noise(n, 1), 3000) * np.exp(-t / 0.004) * 0.5
-    return fade_edges((body + click) * vel, 0.001, 0.02)
+    return _hit(body + click, vel)
 
 
 def snare(vel=1.0, length=0.32, tone=185.0, seed=2):
@@ -159,7 +165,7 @@ def snare(vel=1.0, length=0.32, tone=185.0, seed=2):
     t = seconds(n)
     body = np.sin(2 * np.pi * phase_of(tone * (1 + 0.3 * np.exp(-t / 0.02)))) * np.exp(-t / 0.06)
     rattle = bandpass(noise(n, seed), 1200, 9000) * np.exp(-t / 0.11)
-    return fade_edges((0.55 * body + 0.9 * rattle) * vel, 0.001, 0.02)
+    return _hit(0.55 * body + 0.9 * rattle / np.std(rattle[:200]), vel)
 
 
 def clap(vel=1.0):
@@ -170,7 +176,7 @@ def clap(vel=1.0):
     for d in (0.0, 0.011, 0.022):
         env += (t >= d) * np.exp(-np.clip(t - d, 0, None) / 0.008)
     env += (t >= 0.03) * np.exp(-np.clip(t - 0.03, 0, None) / 0.09)
-    return fade_edges(src * env * 0.7 * vel, 0.001, 0.02)
+    return _hit(src * env, vel * 0.8)
 
 
 def hat(vel=1.0, open_=False, seed=4):
@@ -180,21 +186,21 @@ def hat(vel=1.0, open_=False, seed=4):
     metal = sum(np.sign(np.sin(2 * np.pi * f * t)) for f in (317, 421, 563, 709, 877, 1061))
     src = highpass(noise(n, seed) + 0.25 * metal, 7000)
     env = np.exp(-t / (0.09 if open_ else 0.018))
-    return fade_edges(src * env * 0.45 * vel, 0.0005, 0.01)
+    return _hit(src * env, vel * 0.5, 0.01)
 
 
 def shaker(vel=1.0):
     n = samples(0.09)
     t = seconds(n)
     env = (t / 0.02) * np.exp(1 - t / 0.02)
-    return fade_edges(bandpass(noise(n, 5), 4000, 12000) * env * 0.3 * vel, 0.001, 0.01)
+    return _hit(bandpass(noise(n, 5), 4000, 12000) * env, vel * 0.35, 0.01)
 
 
 def crash(vel=1.0, length=2.2):
     n = samples(length)
     t = seconds(n)
     src = highpass(noise(n, 6), 3500)
-    return fade_edges(src * np.exp(-t / 0.65) * 0.38 * vel, 0.001, 0.05)
+    return _hit(src * np.exp(-t / 0.65), vel * 0.6, 0.05)
 
 
 def tom(vel=1.0, pitch=110.0):
@@ -203,7 +209,7 @@ def tom(vel=1.0, pitch=110.0):
     f = pitch * (1 + 0.6 * np.exp(-t / 0.04))
     body = np.sin(2 * np.pi * phase_of(f)) * np.exp(-t / 0.16)
     skin = bandpass(noise(n, 7), 200, 2500) * np.exp(-t / 0.03) * 0.3
-    return fade_edges((body + skin) * vel, 0.001, 0.02)
+    return _hit(body + skin, vel)
 
 
 def rim(vel=1.0):
@@ -211,7 +217,7 @@ def rim(vel=1.0):
     t = seconds(n)
     tone = np.sin(2 * np.pi * 1700 * t) * np.exp(-t / 0.012)
     knock = bandpass(noise(n, 8), 1500, 6000) * np.exp(-t / 0.006)
-    return fade_edges((0.6 * tone + 0.5 * knock) * vel, 0.0005, 0.01)
+    return _hit(0.6 * tone + 0.5 * knock, vel * 0.7, 0.01)
 
 
 # ---- space ----------------------------------------------------------------------------
