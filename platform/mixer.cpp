@@ -22,9 +22,8 @@ constexpr side_weights BACK_LEFT{181, 0};
 constexpr side_weights BACK_RIGHT{0, 181};
 constexpr side_weights LOW_FREQUENCY{0, 0};
 
-side_weights weights_of(int channels, int index) {
-  using W = side_weights;
-  static const std::array<std::vector<W>, 9> layouts = {{
+std::vector<side_weights> layout_of(int channels) {
+  static const std::array<std::vector<side_weights>, 9> layouts = {{
       {},
       {BOTH_FULL},
       {FRONT_LEFT, FRONT_RIGHT},
@@ -36,8 +35,10 @@ side_weights weights_of(int channels, int index) {
       {FRONT_LEFT, CENTRE, FRONT_RIGHT, BACK_LEFT, BACK_RIGHT, BACK_LEFT, BACK_RIGHT,
        LOW_FREQUENCY},
   }};
-  if (channels < static_cast<int>(layouts.size())) return layouts[channels][index];
-  return index % 2 == 0 ? BACK_LEFT : BACK_RIGHT;  // no known layout: alternate sides
+  if (channels < static_cast<int>(layouts.size())) return layouts[channels];
+  std::vector<side_weights> alternating;  // no known layout: alternate sides
+  for (int c = 0; c < channels; ++c) alternating.push_back(c % 2 == 0 ? BACK_LEFT : BACK_RIGHT);
+  return alternating;
 }
 
 std::int16_t clamp16(std::int64_t v) {
@@ -69,17 +70,23 @@ bool sound_filler::complete() const { return written_ >= snd_->frames; }
 
 void sound_filler::append(const std::int16_t* samples, int frames, int channels) {
   if (complete() || frames <= 0 || channels <= 0) return;
-  for (int f = 0; f < frames; ++f) {
-    const std::int16_t* in = samples + static_cast<std::ptrdiff_t>(f) * channels;
-    std::int64_t left = 0;
-    std::int64_t right = 0;
-    for (int c = 0; c < channels; ++c) {
-      const side_weights w = weights_of(channels, c);
-      left += in[c] * w.left;
-      right += in[c] * w.right;
+  const std::size_t first = pending_.size();
+  pending_.resize(first + static_cast<std::size_t>(frames) * 2);
+  std::int16_t* out = pending_.data() + first;
+  if (channels == 2) {
+    std::copy(samples, samples + static_cast<std::ptrdiff_t>(frames) * 2, out);
+  } else {
+    const std::vector<side_weights> layout = layout_of(channels);
+    for (int f = 0; f < frames; ++f, samples += channels) {
+      std::int64_t left = 0;
+      std::int64_t right = 0;
+      for (int c = 0; c < channels; ++c) {
+        left += samples[c] * layout[c].left;
+        right += samples[c] * layout[c].right;
+      }
+      *out++ = clamp16(left / 256);
+      *out++ = clamp16(right / 256);
     }
-    pending_.push_back(clamp16(left / 256));
-    pending_.push_back(clamp16(right / 256));
   }
   emit_ready_frames();
 }
@@ -89,6 +96,13 @@ void sound_filler::append(const std::int16_t* samples, int frames, int channels)
 void sound_filler::emit_ready_frames() {
   const std::int64_t available = source_base_ + static_cast<std::int64_t>(pending_.size() / 2);
   std::int16_t* pcm = snd_->pcm.get();
+  if (source_rate_ == AUDIO_RATE) {  // frame for frame
+    const std::int64_t end = std::min(available, snd_->frames);
+    if (end > written_)
+      std::copy(pending_.begin() + (written_ - source_base_) * 2, pending_.begin() + (end - source_base_) * 2,
+                pcm + written_ * 2);
+    written_ = std::max(written_, end);
+  }
   while (written_ < snd_->frames) {
     const std::int64_t pos = written_ * source_rate_;
     const std::int64_t index = pos / AUDIO_RATE;

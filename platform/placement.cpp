@@ -15,49 +15,63 @@ int clamp_to_int(double v) {
   return static_cast<int>(std::clamp(v, -coord_limit, coord_limit));
 }
 
+constexpr double fixed_one = 4294967296.0;  // 1 << frac_bits
+
 std::int64_t to_fixed_step(double v) {
-  return std::llround(std::ldexp(v, placement::frac_bits));
+  const double f = v * fixed_one;
+  return static_cast<std::int64_t>(f < 0 ? f - 0.5 : f + 0.5);
 }
 
 std::int64_t to_fixed_point(double v) {
-  return static_cast<std::int64_t>(std::floor(std::ldexp(v, placement::frac_bits)));
+  return static_cast<std::int64_t>(std::floor(v * fixed_one));
 }
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {  // b > 0
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
+double inverse(std::int64_t step) { return step ? 1.0 / static_cast<double>(step) : 0.0; }
 
-// Steps k >= 0 for which start + k * step stays in [0, limit], as [lo, hi].
-void steps_within(std::int64_t start, std::int64_t step, std::int64_t limit,
-                  std::int64_t& lo, std::int64_t& hi) {
-  constexpr std::int64_t forever = std::int64_t{1} << 40;
-  if (step < 0) {  // mirror: walk start .. downwards as limit - start upwards
-    start = limit - start;
-    step = -step;
-  }
+// Narrows [lo, hi], real steps k along a row, to where start + k * step
+// lies in [0, limit].
+inline void narrow(std::int64_t start, std::int64_t step, double inv_step, std::int64_t limit,
+                   double& lo, double& hi) {
   if (step == 0) {
-    lo = 0;
-    hi = (start >= 0 && start <= limit) ? forever : -1;
+    if (start < 0 || start > limit) hi = -1e300;
     return;
   }
-  lo = start >= 0 ? 0 : -floor_div(start, step);
-  hi = start > limit ? -1 : floor_div(limit - start, step);
+  const double a = static_cast<double>(-start) * inv_step;
+  const double b = static_cast<double>(limit - start) * inv_step;
+  lo = std::max(lo, std::min(a, b));
+  hi = std::min(hi, std::max(a, b));
 }
 
 }  // namespace
 
 bool placement::clip_row(int py, int& x0, int& x1, std::int64_t& u, std::int64_t& v) const {
+  if (x1 < x0 || py < y_lo || py > y_hi || x0 < x_lo || x1 > x_hi) return false;
   locate(x0, py, u, v);
-  std::int64_t u_lo, u_hi, v_lo, v_hi;
-  steps_within(u, du_dx, (std::int64_t{width} << frac_bits) - 1, u_lo, u_hi);
-  steps_within(v, dv_dx, (std::int64_t{height} << frac_bits) - 1, v_lo, v_hi);
-  const std::int64_t lo = std::max(u_lo, v_lo);
-  const std::int64_t hi = std::min({u_hi, v_hi, std::int64_t{x1} - x0});
-  if (lo > hi) return false;
-  u += lo * du_dx;
-  v += lo * dv_dx;
-  x1 = x0 + static_cast<int>(hi);
-  x0 += static_cast<int>(lo);
+  const std::int64_t u_limit = (std::int64_t{width} << frac_bits) - 1;
+  const std::int64_t v_limit = (std::int64_t{height} << frac_bits) - 1;
+  const auto in_frame = [&](std::int64_t k) {  // negatives wrap past the limits
+    return static_cast<std::uint64_t>(u + k * du_dx) <= static_cast<std::uint64_t>(u_limit) &&
+           static_cast<std::uint64_t>(v + k * dv_dx) <= static_cast<std::uint64_t>(v_limit);
+  };
+  // Estimate the run in floating point, then settle its ends with the exact
+  // test; the frame is convex, so the covered pixels of a row are one run.
+  const std::int64_t last = std::int64_t{x1} - x0;
+  double lo = 0, hi = static_cast<double>(last);
+  narrow(u, du_dx, inv_du_dx, u_limit, lo, hi);
+  narrow(v, dv_dx, inv_dv_dx, v_limit, lo, hi);
+  if (lo > hi + 2) return false;
+  std::int64_t first = static_cast<std::int64_t>(std::clamp(lo, 0.0, static_cast<double>(last)));
+  std::int64_t end = static_cast<std::int64_t>(std::clamp(hi, 0.0, static_cast<double>(last)));
+  for (; !in_frame(first); ++first)
+    if (first >= last || first > end + 2) return false;
+  while (first > 0 && in_frame(first - 1)) --first;
+  end = std::max(end, first);
+  while (!in_frame(end)) --end;
+  while (end < last && in_frame(end + 1)) ++end;
+  u += first * du_dx;
+  v += first * dv_dx;
+  x1 = x0 + static_cast<int>(end);
+  x0 += static_cast<int>(first);
   return true;
 }
 
@@ -84,6 +98,7 @@ placement place_image(const image& img, double x, double y,
     return p;
   double c, s;
   exact_cos_sin(rotation, c, s);
+  if (!std::isfinite(c) || !std::isfinite(s)) return p;
   const double hx = img.handle_x, hy = img.handle_y;
 
   // Forward: screen = pos + R * S * (local - handle). Bounding box of the frame.
@@ -96,8 +111,8 @@ placement place_image(const image& img, double x, double y,
     min_x = std::min(min_x, px); max_x = std::max(max_x, px);
     min_y = std::min(min_y, py); max_y = std::max(max_y, py);
   }
-  // A pixel is a candidate when its centre lies in the box; one pixel of
-  // slack each way, the exact test is made per pixel.
+  // A pixel is a candidate when its centre lies in the box, with a pixel of
+  // slack each way; clip_row makes the exact test.
   p.x_lo = clamp_to_int(std::floor(min_x - 0.5)) - 1;
   p.x_hi = clamp_to_int(std::ceil(max_x - 0.5)) + 1;
   p.y_lo = clamp_to_int(std::floor(min_y - 0.5)) - 1;
@@ -108,6 +123,8 @@ placement place_image(const image& img, double x, double y,
   p.du_dy = to_fixed_step(s / sx);
   p.dv_dx = to_fixed_step(-s / sy);
   p.dv_dy = to_fixed_step(c / sy);
+  p.inv_du_dx = inverse(p.du_dx);
+  p.inv_dv_dx = inverse(p.dv_dx);
   p.ref_x = clamp_to_int(std::floor(x));
   p.ref_y = clamp_to_int(std::floor(y));
   const double dx = p.ref_x + 0.5 - x, dy = p.ref_y + 0.5 - y;
@@ -118,7 +135,7 @@ placement place_image(const image& img, double x, double y,
   const double reach = std::max({std::fabs(p.x_lo - p.ref_x), std::fabs(p.x_hi - p.ref_x),
                                   std::fabs(p.y_lo - p.ref_y), std::fabs(p.y_hi - p.ref_y)}) + 1;
   const double step = std::max(1 / std::fabs(sx), 1 / std::fabs(sy));
-  if (std::ldexp(2 * reach * step + std::fabs(hx) + std::fabs(hy), placement::frac_bits) > 0x1p62)
+  if ((2 * reach * step + std::fabs(hx) + std::fabs(hy)) * fixed_one > 0x1p62)
     return p;
   p.visible = true;
   return p;

@@ -22,16 +22,19 @@ struct placement {
   int ref_x = 0, ref_y = 0;
   // Change of the local coordinates per screen pixel right and down.
   std::int64_t du_dx = 0, dv_dx = 0, du_dy = 0, dv_dy = 0;
+  // 1 / du_dx and 1 / dv_dx (0 for a zero step), to find runs without dividing.
+  double inv_du_dx = 0, inv_dv_dx = 0;
 
   // Local fixed-point coordinates of the centre of screen pixel (px, py).
   void locate(int px, int py, std::int64_t& u, std::int64_t& v) const {
-    const std::int64_t ox = px - ref_x, oy = py - ref_y;
+    const std::int64_t ox = std::int64_t{px} - ref_x, oy = std::int64_t{py} - ref_y;
     u = u_ref + du_dx * ox + du_dy * oy;
     v = v_ref + dv_dx * ox + dv_dy * oy;
   }
   // Narrows the pixels x0..x1 of row py to those whose centres land inside
   // the frame (a frame is convex, so they are one run) and gives the local
-  // coordinates at the new x0. False when none do.
+  // coordinates at the new x0. False when none do (or the row leaves the
+  // bounding box).
   bool clip_row(int py, int& x0, int& x1, std::int64_t& u, std::int64_t& v) const;
   static int whole(std::int64_t fixed) { return static_cast<int>(fixed >> frac_bits); }
 };

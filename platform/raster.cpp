@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "pixel_ops.h"
 #include "placement.h"
@@ -21,16 +22,20 @@ int round_to_pixel(float v) {
 template <class Op>
 void copy_shifted(std::uint32_t* dst, int dst_w, int dst_h, const image& img, int frame,
                   float x, float y, const Op& op) {
-  // Screen pixel px samples local column px + shift_x.
-  const int shift_x = static_cast<int>(std::floor(img.handle_x + 0.5 - static_cast<double>(x)));
-  const int shift_y = static_cast<int>(std::floor(img.handle_y + 0.5 - static_cast<double>(y)));
+  // Screen pixel (px, py) samples local pixel (px + shift_x, py + shift_y).
+  const auto shift = [](float handle, float pos) {
+    const double s = std::floor(static_cast<double>(handle) + 0.5 - static_cast<double>(pos));
+    return static_cast<int>(std::clamp(s, -1e9, 1e9));
+  };
+  const int shift_x = shift(img.handle_x, x), shift_y = shift(img.handle_y, y);
   const int x0 = std::max(0, -shift_x), x1 = std::min(dst_w, img.width - shift_x);
   const int y0 = std::max(0, -shift_y), y1 = std::min(dst_h, img.height - shift_y);
+  if (x0 >= x1) return;
   const std::uint32_t* src = img.pixels(frame);
   for (int py = y0; py < y1; ++py) {
-    const std::uint32_t* s = src + (py + shift_y) * img.width + shift_x;
-    std::uint32_t* d = dst + py * dst_w;
-    for (int px = x0; px < x1; ++px) op(d[px], s[px]);
+    const std::uint32_t* s = src + (py + shift_y) * img.width + (x0 + shift_x);
+    std::uint32_t* d = dst + py * dst_w + x0;
+    for (int i = 0; i < x1 - x0; ++i) op(d[i], s[i]);
   }
 }
 
@@ -39,13 +44,14 @@ void map_transformed(std::uint32_t* dst, int dst_w, int dst_h, const image& img,
                      const placement& p, const Op& op) {
   const int y0 = std::max(0, p.y_lo), y1 = std::min(dst_h - 1, p.y_hi);
   const std::uint32_t* src = img.pixels(frame);
+  const int src_w = img.width;
   for (int py = y0; py <= y1; ++py) {
     int x0 = std::max(0, p.x_lo), x1 = std::min(dst_w - 1, p.x_hi);
     std::int64_t u, v;
     if (!p.clip_row(py, x0, x1, u, v)) continue;
     std::uint32_t* d = dst + py * dst_w;
     for (int px = x0; px <= x1; ++px, u += p.du_dx, v += p.dv_dx)
-      op(d[px], src[placement::whole(v) * img.width + placement::whole(u)]);
+      op(d[px], src[placement::whole(v) * src_w + placement::whole(u)]);
   }
 }
 
@@ -67,10 +73,11 @@ void image::apply_mask(int frame) {
 raster::raster(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0) {}
 
-void raster::cls() { std::fill(pixels_.begin(), pixels_.end(), 0); }
+void raster::cls() { std::memset(pixels_.data(), 0, pixels_.size() * sizeof(std::uint32_t)); }
 
 void raster::draw_image(const image& img, float x, float y, int frame) {
   if (frame < 0 || frame >= static_cast<int>(img.frames.size())) return;
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
   double c, s;
   exact_cos_sin(state.rotation, c, s);
   const bool plain = c == 1 && state.scale_x == 1.0f && state.scale_y == 1.0f;

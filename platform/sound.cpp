@@ -41,7 +41,10 @@ class ogg_track {
   ogg_track& operator=(const ogg_track&) = delete;
 
   bool is_open() const { return open_; }
-  int rate() { return open_ && ov_info(&file_, -1) ? static_cast<int>(ov_info(&file_, -1)->rate) : 0; }
+  int rate() {
+    const vorbis_info* info = open_ ? ov_info(&file_, -1) : nullptr;
+    return info ? static_cast<int>(info->rate) : 0;
+  }
   std::int64_t source_frames() { return open_ ? ov_pcm_total(&file_, -1) : 0; }
 
   // Decodes into filler until the sound holds `until` frames. False once the

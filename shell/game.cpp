@@ -7,6 +7,7 @@
 #include "shell/hiscore.h"
 #include "shell/media.h"
 #include "shell/screens.h"
+#include "shell/state_dump.h"
 
 namespace {
 bool seed_fixed = false;
@@ -100,6 +101,7 @@ bool frame_loop_step() {
 }
 
 void exit_path() {
+  remember_music_at_exit();
   if (channel_playing(music_channel)) {
     stop_channel(music_channel);
     delay_ms(500);

@@ -9,6 +9,16 @@
 
 using nlohmann::json;
 
+namespace {
+json music_now() {
+  return {{"track", current_music_track()}, {"playing", channel_playing(music_channel)},
+          {"volume", channel_volume(music_channel)}};
+}
+json music_at_exit;
+}  // namespace
+
+void remember_music_at_exit() { music_at_exit = music_now(); }
+
 std::string state_json(long frame, long sounds_of_frame) {
   json lbees = json::array();
   lbee_list.each([&](const lbee_tag& b) {
@@ -49,9 +59,7 @@ std::string state_json(long frame, long sounds_of_frame) {
         {"lasers", laser_list.size()}, {"particles", particle_list.size()}, {"explosions", explosion_list.size()},
         {"rockets", rocket_list.size()}, {"smoke", smoke_list.size()}}},
       {"lbees", lbees},
-      {"music",
-       {{"track", current_music_track()}, {"playing", channel_playing(music_channel)},
-        {"volume", channel_volume(music_channel)}}},
+      {"music", sounds_of_frame < 0 && !music_at_exit.is_null() ? music_at_exit : music_now()},
       {"sounds", sounds},
   };
   return state.dump();

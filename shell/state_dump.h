@@ -6,3 +6,6 @@
 // frame: the number written under "frame"; sounds_of_frame: -1 for every
 // effect of the run, else only those started in that frame.
 std::string state_json(long frame, long sounds_of_frame);
+// The exit path stops the music; the final state reports it as the last
+// frame left it, so this is called as the exit path begins.
+void remember_music_at_exit();

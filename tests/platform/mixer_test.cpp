@@ -122,10 +122,10 @@ TEST(MixerChannels, stop_is_for_good) {
   const Channel ch = start(m, ramp_sound({1, 2, 3, 4}, true));
   EXPECT_EQ(mix_left(m, 1), (samples{1}));
   m.stop(ch);
+  EXPECT_EQ(m.live_channels(), 0u);
   m.resume(ch);
   EXPECT_FALSE(m.playing(ch));
   EXPECT_EQ(mix_left(m, 2), (samples{0, 0}));
-  EXPECT_EQ(m.live_channels(), 0u);
 }
 
 TEST(MixerChannels, undecoded_stretch_plays_as_silence_and_still_counts) {

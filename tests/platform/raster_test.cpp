@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -50,15 +52,16 @@ TEST(RasterImage, new_frames_are_transparent_and_the_mask_keys_on_pure_black) {
 
 struct blend_case {
   int blend;
+  bool tinted;
   std::vector<std::uint32_t> expected;
 };
 
 class RasterBlend : public ::testing::TestWithParam<blend_case> {};
 
 // Source: a masked black pixel (A 0), a near-black and a coloured opaque pixel,
-// then glyph-like coverage 128 and 127. Tint (150, 200, 130), opacity 0.25.
-// For the opaque pixels w = 64, for the coverage pixels w = 32; the tinted
-// colours are (1, 1, 1), (118, 78, 25) and (150, 200, 130).
+// then glyph-like coverage 128 and 127; opacity 0.25, so w = 64 for the opaque
+// pixels and 32 for the coverage ones. Tinted by (150, 200, 130) the colours
+// become (1, 1, 1), (118, 78, 25) and (150, 200, 130).
 TEST_P(RasterBlend, tints_and_blends_each_pixel_by_the_mode) {
   image img(5, 1, 1, 1);
   img.frames[0] = {0x000000, 0x010101, 0xC86432, 0, 0};
@@ -70,9 +73,11 @@ TEST_P(RasterBlend, tints_and_blends_each_pixel_by_the_mode) {
   const std::vector<std::uint32_t> background = {0x506070, 0x506070, 0xF06070, 0x204060, 0x204060};
   for (int x = 0; x < 5; ++x) r.pixels()[x] = background[x];
   r.state.blend = GetParam().blend;
-  r.state.r = 150;
-  r.state.g = 200;
-  r.state.b = 130;
+  if (GetParam().tinted) {
+    r.state.r = 150;
+    r.state.g = 200;
+    r.state.b = 130;
+  }
   r.state.alpha = 0.25f;
   r.draw_image(img, 0, 0, 0);
   EXPECT_EQ(row(r, 0, 0, 5), GetParam().expected);
@@ -83,13 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, RasterBlend,
     ::testing::Values(
         // Mask: opacity ignored, A >= 128 written as the tinted colour.
-        blend_case{1, {0x506070, 0x010101, 0x764E19, 0x96C882, 0x204060}},
+        blend_case{1, true, {0x506070, 0x010101, 0x764E19, 0x96C882, 0x204060}},
+        blend_case{1, false, {0x506070, 0x010101, 0xC86432, 0xFFFFFF, 0x204060}},
         // Any unknown mode draws as mask.
-        blend_case{2, {0x506070, 0x010101, 0x764E19, 0x96C882, 0x204060}},
+        blend_case{2, true, {0x506070, 0x010101, 0x764E19, 0x96C882, 0x204060}},
         // Alpha: (c*w + d*(255-w) + 127) / 255, e.g. red (118*64 + 240*191 + 127)/255 = 209.
-        blend_case{3, {0x506070, 0x3C4854, 0xD15B5A, 0x2F5164, 0x2F5164}},
+        blend_case{3, true, {0x506070, 0x3C4854, 0xD15B5A, 0x2F5164, 0x2F5164}},
+        blend_case{3, false, {0x506070, 0x3C4854, 0xE66160, 0x3C5874, 0x3C5874}},
         // Light: d + (c*w + 127)/255, saturating at 255 (red of the third pixel).
-        blend_case{4, {0x506070, 0x506070, 0xFF7476, 0x335970, 0x335970}}));
+        blend_case{4, true, {0x506070, 0x506070, 0xFF7476, 0x335970, 0x335970}},
+        blend_case{4, false, {0x506070, 0x506070, 0xFF797D, 0x406080, 0x406080}}));
 
 TEST(RasterBlendOpacity, full_opacity_alpha_copies_and_zero_opacity_leaves_the_frame) {
   const image img = raw_image(1, 1, {0xFF804020});
@@ -197,6 +205,52 @@ TEST(RasterPlacementAngles, an_odd_angle_covers_about_the_area_and_keeps_the_han
   r.draw_image(img, 32, 32, 0);
   EXPECT_NEAR(lit_count(r), 400, 24);
   EXPECT_EQ(r.pixel(32, 32), 0xFF0000u);
+}
+
+// Every screen pixel whose centre maps back inside the frame shows the local
+// pixel it lands on, and no other pixel is touched: checked against the plain
+// inverse mapping for random pictures, handles, angles, scales and positions.
+TEST(RasterPlacementAngles, matches_the_inverse_mapping_pixel_for_pixel) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int w = 1 + static_cast<int>(rng() % 20), h = 1 + static_cast<int>(rng() % 20);
+    image img(w, h, 1, 0);
+    for (int i = 0; i < w * h; ++i) img.frames[0][i] = 0x010101u * static_cast<std::uint32_t>(1 + i % 200);
+    img.apply_mask(0);
+    img.handle_x = unit(rng) * w;
+    img.handle_y = unit(rng) * h;
+    const float rotation = trial % 4 == 0 ? 90.0f * static_cast<float>(rng() % 8) : unit(rng) * 720 - 360;
+    const float sx = unit(rng) * 4 - 2, sy = trial % 2 ? sx : unit(rng) * 3 - 1.5f;
+    const float x = std::floor(unit(rng) * 80 - 8) + (trial % 3 ? unit(rng) : 0.0f);
+    const float y = unit(rng) * 80 - 8;
+    raster r(64, 64);
+    r.state.rotation = rotation;
+    r.state.scale_x = sx;
+    r.state.scale_y = sy;
+    r.draw_image(img, x, y, 0);
+
+    const double rad = rotation * 3.14159265358979323846 / 180.0;
+    double c = std::cos(rad), s = std::sin(rad);
+    if (std::fmod(rotation, 90.0f) == 0.0f) {  // quarter turns are exact
+      c = std::round(c);
+      s = std::round(s);
+    }
+    int wrong = 0;
+    for (int py = 0; py < 64; ++py) {
+      for (int px = 0; px < 64; ++px) {
+        const double dx = px + 0.5 - x, dy = py + 0.5 - y;
+        const double u = img.handle_x + (c * dx + s * dy) / sx;
+        const double v = img.handle_y + (-s * dx + c * dy) / sy;
+        const bool inside = u >= 0 && u < w && v >= 0 && v < h;
+        const std::uint32_t expected =
+            inside ? img.frames[0][static_cast<int>(v) * w + static_cast<int>(u)] & 0xFFFFFF : 0;
+        wrong += r.pixel(px, py) != expected;
+      }
+    }
+    ASSERT_EQ(wrong, 0) << "trial " << trial << ": " << w << "x" << h << " rotation " << rotation
+                        << " scale " << sx << "," << sy << " at " << x << "," << y;
+  }
 }
 
 TEST(RasterClipping, drawing_across_every_edge_keeps_inside_the_frame) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/audio.h"
@@ -108,7 +108,7 @@ TEST(SoundLoad, names_are_file_stems_and_backslashes_separate_folders) {
   stop_channel(ch);
 }
 
-TEST(SoundLoad, unusable_files_give_silent_sounds_reported_once) {
+TEST(SoundLoad, unusable_files_give_silent_sounds) {
   const std::string cases[] = {
       fixture("no_such_file.ogg"), fixture(""),  // the fixture folder itself
       fixture("empty.ogg"), fixture("garbage.ogg"), fixture("truncated.ogg"),
@@ -124,18 +124,31 @@ TEST(SoundLoad, unusable_files_give_silent_sounds_reported_once) {
     EXPECT_FALSE(channel_playing(ch));
   }
   EXPECT_EQ(sound_name(load_sound(fixture("garbage.ogg"))), "garbage");
+}
 
+TEST(SoundLoad, unusable_files_are_named_once_on_stderr) {
+  // Fresh paths, since a path is only ever reported once per run.
+  static int run = 0;
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("glyphfall_sound_test_" + std::to_string(::getpid()) + "_" + std::to_string(++run));
+  std::filesystem::create_directories(folder);
+  const std::string garbage = (folder / "wrong.ogg").string();
+  const std::string missing = (folder / "gone.ogg").string();
+  std::filesystem::copy_file(fixture("garbage.ogg"), garbage);
+
+  audio_pump();  // whatever earlier tests left to report
+  load_sound(garbage);
+  load_sound(missing);
   testing::internal::CaptureStderr();
   audio_pump();
   const std::string first = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(first.rfind("glyphfall: sound files not usable, playing silently: ", 0), 0u) << first;
-  for (const std::string& path : cases) EXPECT_NE(first.find(path), std::string::npos) << path;
-  EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1);
+  EXPECT_EQ(first, "glyphfall: sound files not usable, playing silently: " + garbage + ", " + missing + "\n");
 
-  load_sound(fixture("empty.ogg"));
+  load_sound(garbage);
   testing::internal::CaptureStderr();
   audio_pump();
-  EXPECT_EQ(testing::internal::GetCapturedStderr().find(fixture("empty.ogg")), std::string::npos);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  std::filesystem::remove_all(folder);
 }
 
 TEST(SoundLoad, a_long_sound_is_decoded_while_it_plays) {

@@ -26,28 +26,33 @@ def _comb_cells(rng):
 def honeycomb(side, seed):
     """A chunk of amber comb growing from one screen edge."""
     w, h = 124, 202
-    whole = c = Canvas(w, h, ss=4)
+    c = Canvas(w, h, ss=4)
     rng = np.random.Generator(np.random.PCG64(seed))
     cells = _comb_cells(rng)
     if side > 0:
         cells = [(w - x, y) for x, y in cells]
-    kinds = rng.choice(['honey', 'honey', 'honey', 'capped', 'capped', 'empty'], size=len(cells))
-    # Honey drips hang under the lowest honey cells.
-    for (x, y), kind in zip(cells, kinds):
-        length = rng.uniform(6, 14)
-        if kind == 'honey' and h - 40 < y < h - CELL_R - length - 3 and rng.random() < 0.7:
-            c = whole.window(x - 6, y, 13, CELL_R + length + 4)
-            drip = polygon(c, [(x - 2.2, y + CELL_R - 2), (x + 2.2, y + CELL_R - 2),
-                               (x + 1.2, y + CELL_R + length)])
-            drip = np.maximum(drip, circle(c, x + 0.6, y + CELL_R + length, 2.4))
-            n = height_normal(blur(drip, 1.2 * c.ss), 2.0, c.ss)
-            c.paint(drip, lit(rgb('#e88a10'), n, ambient=0.55, diffuse=0.6, spec=0.9, shine=30))
-    c = whole
+    kinds = rng.choice(['honey', 'honey', 'honey', 'honey', 'capped', 'capped', 'empty'],
+                       size=len(cells))
     for (x, y), kind in zip(cells, kinds):
         r = int(CELL_R) + 3
         view = c.window(x - r, y - r, 2 * r + 1, 2 * r + 1)
         if not view.empty():
             _cell(view, x, y, kind, rng)
+    # Honey oozes from the bottom corner of honey cells on the comb's lower rim.
+    def has_cell(px, py):
+        return any(abs(px - cx) < 1 and abs(py - cy) < 1 for cx, cy in cells)
+    for (x, y), kind in zip(cells, kinds):
+        length = rng.uniform(7, 15)
+        left = has_cell(x - CELL_W / 2, y + 1.5 * CELL_R)
+        right = has_cell(x + CELL_W / 2, y + 1.5 * CELL_R)
+        if kind == 'honey' and not (left and right) and 8 < x < w - 8 \
+                and y + CELL_R + length + 4 < h:
+            v = c.window(x - 7, y + CELL_R - 4, 15, length + 9)
+            drip = polygon(v, [(x - 2.6, y + CELL_R - 3), (x + 2.6, y + CELL_R - 3),
+                               (x + 1.3, y + CELL_R + length)])
+            drip = np.maximum(drip, circle(v, x + 0.7, y + CELL_R + length, 2.9))
+            n = height_normal(blur(drip, 1.2 * c.ss), 2.0, c.ss)
+            v.paint(drip, lit(rgb('#e0800e'), n, ambient=0.55, diffuse=0.6, spec=0.9, shine=30))
     return c.solid()
 
 
@@ -56,19 +61,19 @@ def _cell(c, x, y, kind, rng):
     inner = hexagon(c, x, y, CELL_R - 2.6)
     wall_h = blur(outer, 1.0 * c.ss) - 0.6 * blur(inner, 1.0 * c.ss)
     n = height_normal(wall_h, 1.6, c.ss)
-    wax = ramp((c.Y - y) / (2 * CELL_R) + 0.5, [(0.0, '#ffd460'), (1.0, '#c8801c')])
-    c.paint(outer, lit(wax, n, ambient=0.5, diffuse=0.6, spec=0.45, shine=16))
+    wax = ramp((c.Y - y) / (2 * CELL_R) + 0.5, [(0.0, '#f0b840'), (1.0, '#a8601a')])
+    c.paint(outer, lit(wax, n, ambient=0.45, diffuse=0.55, spec=0.35, shine=16))
     dx, dy = (c.X - x) / CELL_R, (c.Y - y) / CELL_R
     if kind == 'honey':
         depth = np.clip(0.5 + 0.45 * (dx + dy), 0, 1)
-        honey = ramp(depth, [(0.0, '#ffc84a'), (0.5, '#e88a10'), (1.0, '#8a3a04')])
-        shine = np.exp(-((dx + 0.3) ** 2 + (dy + 0.35) ** 2) / 0.04)
-        honey = np.clip(honey + 0.7 * shine[..., None], 0, 1)
+        honey = ramp(depth, [(0.0, '#f0b03a'), (0.5, '#d0700c'), (1.0, '#6a2804')])
+        shine = np.exp(-((dx + 0.3) ** 2 + (dy + 0.35) ** 2) / 0.03)
+        honey = np.clip(honey + 0.6 * shine[..., None], 0, 1)
         c.paint(inner, honey)
     elif kind == 'capped':
         n = height_normal(blur(inner, 2.5 * c.ss), 2.2, c.ss)
-        cap = ramp(rng.uniform(0, 1) + 0 * dx, [(0.0, '#f4d488'), (1.0, '#e8c070')])
-        c.paint(inner, lit(cap, n, ambient=0.55, diffuse=0.55, spec=0.25))
+        cap = ramp(rng.uniform(0, 1) + 0 * dx, [(0.0, '#ecbc62'), (1.0, '#d89c48')])
+        c.paint(inner, lit(cap, n, ambient=0.5, diffuse=0.55, spec=0.2))
     else:
         # An empty cell: a dark well, its far (lower right) wall catching light.
         well = ramp(np.clip(0.5 + 0.5 * (dx + dy), 0, 1),

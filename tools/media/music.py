@@ -16,8 +16,8 @@ from score import Song, bass_note, chord, chord_tone, melody, note, voicing
 # ---- shared helpers --------------------------------------------------------------
 
 KIT = {
-    'k': (synth.kick, 0.0, 0.8), 's': (synth.snare, 0.05, 0.55), 'c': (synth.clap, 0.0, 0.6),
-    'h': (synth.hat, 0.25, 0.5), 'o': (lambda v: synth.hat(v, open_=True), 0.25, 0.45),
+    'k': (synth.kick, 0.0, 0.6), 's': (synth.snare, 0.05, 1.0), 'c': (synth.clap, 0.0, 0.6),
+    'h': (synth.hat, 0.25, 0.7), 'o': (lambda v: synth.hat(v, open_=True), 0.25, 0.45),
     'r': (synth.rim, -0.2, 0.7), 'z': (synth.shaker, 0.35, 0.6), 'x': (synth.crash, -0.3, 0.5),
     't': (lambda v: synth.tom(v, 150.0), 0.3, 0.6), 'T': (lambda v: synth.tom(v, 95.0), -0.3, 0.7),
 }

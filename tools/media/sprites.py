@@ -139,14 +139,14 @@ def arrow_pointer():
     tx, ty = 23.7, 24.7
     def at(points, k=1.0):
         return [(tx + x * k, ty + y * k) for x, y in points]
-    outline = polygon(c, at([(0, 0), (0, 20), (5, 15.5), (8.6, 23.6), (12.4, 21.9),
-                             (9, 14.2), (15.5, 14.2)], 1.05))
-    c.paint(outline, rgb('#3a0c48'))
+    outline = polygon(c, at([(0, 0), (0, 21.5), (5.6, 16.6), (9.2, 24.6), (14.2, 22.4),
+                             (10.6, 14.8), (17.6, 14.8)]))
+    c.paint(outline, rgb('#2a0838'))
     # The face is the same arrow pulled in by the outline's width.
-    inner = polygon(c, at([(1.3, 3.4), (1.3, 16.8), (5.4, 13.1), (9.3, 21.5),
-                           (10.9, 20.8), (7.0, 12.7), (12.3, 12.7)], 1.05))
-    face = ramp((c.X - tx + c.Y - ty) / 30, [(0.0, '#ffffff'), (0.35, '#ffe060'),
-                                             (1.0, '#ff9a10')])
+    inner = polygon(c, at([(1.5, 3.7), (1.5, 18.0), (6.1, 14.0), (9.9, 22.5), (12.2, 21.5),
+                           (8.4, 13.3), (14.0, 13.3)]))
+    face = ramp((c.X - tx + c.Y - ty) / 32, [(0.0, '#ffffff'), (0.3, '#fff080'),
+                                             (1.0, '#ffa818')])
     bevel(c, inner, face, 0.8, ambient=0.6, diffuse=0.5, spec=0.4)
     return c.solid()
 
@@ -259,14 +259,14 @@ def fire_ring():
     dx, dy = c.X - w / 2, c.Y - h / 2
     r = np.hypot(dx, dy)
     theta = np.arctan2(dy, dx)
-    lick = np.clip(_periodic(theta, 41, 4, 40), 0, 1)
-    fine = noise(c.X.shape, 4 * c.ss, seed=42, octaves=3)
-    centre = 42.0
-    core = np.exp(-((r - centre) / 3.2) ** 2) * 1.25
-    reach = 3 + 14 * lick ** 1.5
+    lick = np.clip(_periodic(theta, 41, 6, 48), 0, 1)
+    fine = noise(c.X.shape, 3 * c.ss, seed=42, octaves=3)
+    centre = 42.0 + 2.0 * (_periodic(theta, 43, 2, 6) - 0.5)
+    core = np.exp(-((r - centre) / 3.0) ** 2) * (1.0 + 0.5 * fine)
+    reach = 2 + 16 * lick ** 2
     out = np.exp(-np.clip(r - centre, 0, None) / reach) * (r >= centre)
-    inner = np.exp(-np.clip(centre - r, 0, None) / 3.0) * (r < centre)
-    inten = core + (out * (0.55 + 0.6 * fine) + inner * 0.8) * 0.9
+    inner = np.exp(-np.clip(centre - r, 0, None) / (2 + 4 * (1 - lick))) * (r < centre)
+    inten = core + (out * (0.4 + 0.9 * fine) + inner * 0.7) * 0.95
     inten *= smoothstep(59.5, 53, r)
     c.col = ramp(inten, [(0.0, '#000000'), (0.2, '#801000'), (0.45, '#e04000'),
                          (0.75, '#ffa020'), (1.05, '#fff080'), (1.4, '#ffffff')])

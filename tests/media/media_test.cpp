@@ -1,0 +1,222 @@
+// The committed pictures and sounds: sizes, formats, the sprite sheet's
+// rectangles and black borders, levels and seamless loops.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/decode_ogg.h"
+#include "platform/decode_png.h"
+
+namespace {
+
+std::vector<std::uint8_t> read_source_file(const std::string& relative) {
+  std::ifstream in(std::string(GLYPHFALL_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t big_endian_u32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
+         (std::uint32_t{b[at + 2]} << 8) | std::uint32_t{b[at + 3]};
+}
+
+bool is_black(std::uint32_t pixel) { return (pixel & 0xFFFFFFu) == 0; }
+
+struct picture_case {
+  const char* file;
+  int width, height;
+};
+
+const picture_case pictures[] = {
+    {"media/backdrop.png", 640, 480},
+    {"media/sprites.png", 640, 263},
+    {"media/title.png", 399, 188},
+    {"media/logo.png", 420, 236},
+};
+
+TEST(MediaPictures, every_picture_is_8_bit_rgb_without_alpha_at_its_size) {
+  for (const auto& c : pictures) {
+    SCOPED_TRACE(c.file);
+    const auto bytes = read_source_file(c.file);
+    ASSERT_GT(bytes.size(), 33u);
+    const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_TRUE(std::equal(std::begin(signature), std::end(signature), bytes.begin()));
+    EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR");
+    EXPECT_EQ(big_endian_u32(bytes, 16), static_cast<std::uint32_t>(c.width));
+    EXPECT_EQ(big_endian_u32(bytes, 20), static_cast<std::uint32_t>(c.height));
+    EXPECT_EQ(bytes[24], 8) << "bit depth";
+    EXPECT_EQ(bytes[25], 2) << "colour type: RGB, no alpha, no palette";
+
+    const auto img = decode_png(bytes, 0);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, c.width);
+    EXPECT_EQ(img->height, c.height);
+  }
+}
+
+// The rectangles the game grabs from the sprite sheet: (x, y, w, h).
+struct rect {
+  const char* name;
+  int x, y, w, h;
+};
+
+std::vector<rect> sheet_rectangles() {
+  std::vector<rect> r = {{"star", 1, 1, 40, 40},          {"rocket", 14, 44, 5, 18},
+                         {"crosshair", 563, 62, 40, 40},  {"flame", 1, 44, 10, 20},
+                         {"fire ring", 274, 118, 137, 120}};
+  for (int i = 0; i < 10; ++i) r.push_back({"small sprite", 44 + 49 * i, 1, 48, 50});
+  for (int i = 0; i < 2; ++i) r.push_back({"honeycomb", 22 + 125 * i, 54, 124, 202});
+  for (int i = 0; i < 3; ++i) r.push_back({"queen", 274 + 95 * i, 54, 94, 61});
+  for (int i = 0; i < 2; ++i) r.push_back({"orb", 414 + 75 * i, 118, 74, 62});
+  return r;
+}
+
+class MediaSpriteSheet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sheet = decode_png(read_source_file("media/sprites.png"), 0);
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->width, 640);
+    ASSERT_EQ(sheet->height, 263);
+  }
+  std::uint32_t at(int x, int y) const { return sheet->pixels(0)[y * sheet->width + x]; }
+  int drawn_in(const rect& r) const {
+    int count = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) count += !is_black(at(x, y));
+    return count;
+  }
+  std::shared_ptr<image> sheet;
+};
+
+TEST_F(MediaSpriteSheet, every_rectangle_holds_a_picture) {
+  for (const auto& r : sheet_rectangles()) {
+    SCOPED_TRACE(std::string(r.name) + " at " + std::to_string(r.x) + "," + std::to_string(r.y));
+    // A real picture, not a stray pixel or two: even the arrow, which keeps
+    // to the lower right quarter of its frame, covers more than this.
+    EXPECT_GE(drawn_in(r), r.w * r.h / 16);
+  }
+}
+
+TEST_F(MediaSpriteSheet, border_lines_and_the_space_between_rectangles_are_pure_black) {
+  const auto rects = sheet_rectangles();
+  int stray = 0;
+  for (int y = 0; y < sheet->height; ++y) {
+    for (int x = 0; x < sheet->width; ++x) {
+      const bool inside = std::any_of(rects.begin(), rects.end(), [&](const rect& r) {
+        return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+      });
+      if (!inside && !is_black(at(x, y))) {
+        if (++stray <= 5) ADD_FAILURE() << "drawn pixel outside every rectangle at " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(stray, 0);
+}
+
+TEST_F(MediaSpriteSheet, the_arrow_pointer_has_its_tip_on_the_frame_centre) {
+  // Frame 9 is drawn centred on the pointer: the tip is pixel (24, 25) and the
+  // arrow lies below and to the right of it.
+  const int fx = 44 + 49 * 9, fy = 1;
+  EXPECT_FALSE(is_black(at(fx + 24, fy + 25)));
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      if (x < 23 || y < 24) {
+        EXPECT_TRUE(is_black(at(fx + x, fy + y))) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(MediaPictures, the_backdrop_has_no_pure_black_pixel) {
+  const auto img = decode_png(read_source_file("media/backdrop.png"), 0);
+  ASSERT_TRUE(img);
+  const auto& px = img->frames[0];
+  EXPECT_EQ(std::count_if(px.begin(), px.end(), is_black), 0);
+}
+
+struct sound_case {
+  const char* name;
+  double min_seconds, max_seconds;
+  bool loops;
+};
+
+const sound_case sounds[] = {
+    {"shoot", 0.05, 1.5, false},  {"beehit", 0.05, 1.5, false}, {"rocket", 0.05, 1.5, false},
+    {"good", 0.05, 1.5, false},   {"wrong", 0.05, 1.5, false},  {"flyout", 0.05, 1.5, false},
+    {"dive", 0.05, 3.0, false},   {"explode", 0.05, 3.0, false}, {"menu", 0.05, 1.5, false},
+    {"guessit", 30.0, 90.0, true}, {"attack", 25.0, 30.0, false}, {"destroy", 30.0, 90.0, true},
+    {"thebees", 30.0, 90.0, true},
+};
+
+constexpr int minus_1_dbfs = 29205;  // 32768 * 10^(-1/20)
+
+double rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t count) {
+  double sum = 0;
+  for (std::size_t i = from; i < from + count; ++i) sum += double(s[i]) * s[i];
+  return std::sqrt(sum / count);
+}
+
+TEST(MediaSounds, each_sound_decodes_at_44100_stereo_within_its_length_and_level) {
+  for (const auto& c : sounds) {
+    SCOPED_TRACE(c.name);
+    const auto audio = decode_ogg(read_source_file(std::string("data/") + c.name + ".ogg"));
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->rate, 44100);
+    ASSERT_EQ(audio->channels, 2);
+    const double seconds = double(audio->samples.size()) / 2 / audio->rate;
+    EXPECT_GE(seconds, c.min_seconds);
+    EXPECT_LE(seconds, c.max_seconds);
+    int peak = 0;
+    for (const auto v : audio->samples) peak = std::max(peak, std::abs(int{v}));
+    EXPECT_LE(peak, minus_1_dbfs) << "louder than -1 dBFS, or clipped";
+    EXPECT_GT(peak, 3000) << "all but silent";
+  }
+}
+
+TEST(MediaSounds, effects_start_and_end_without_a_click) {
+  for (const auto& c : sounds) {
+    if (c.max_seconds > 3.0) continue;
+    SCOPED_TRACE(c.name);
+    const auto audio = decode_ogg(read_source_file(std::string("data/") + c.name + ".ogg"));
+    ASSERT_TRUE(audio);
+    const auto& s = audio->samples;
+    ASSERT_GE(s.size(), 4u);
+    for (int ch = 0; ch < 2; ++ch) {
+      EXPECT_LE(std::abs(int{s[ch]}), 655) << "first sample, channel " << ch;
+      EXPECT_LE(std::abs(int{s[s.size() - 2 + ch]}), 655) << "last sample, channel " << ch;
+    }
+  }
+}
+
+TEST(MediaSounds, looping_tracks_run_from_their_end_into_their_start_without_a_jump) {
+  for (const auto& c : sounds) {
+    if (!c.loops) continue;
+    SCOPED_TRACE(c.name);
+    const auto audio = decode_ogg(read_source_file(std::string("data/") + c.name + ".ogg"));
+    ASSERT_TRUE(audio);
+    const auto& s = audio->samples;
+    const std::size_t frames = s.size() / 2, window = 2048;
+    ASSERT_GT(frames, 4 * window);
+    // No silent gap on either side of the seam.
+    EXPECT_GT(rms(s, 0, 2 * 4410), 300.0);
+    EXPECT_GT(rms(s, s.size() - 2 * 4410, 2 * 4410), 300.0);
+    for (int ch = 0; ch < 2; ++ch) {
+      // The step across the seam is no bigger than the steps around it.
+      auto sample = [&](std::size_t frame) { return int{s[2 * (frame % frames) + ch]}; };
+      int largest_nearby = 0;
+      for (std::size_t f = frames - window; f < frames + window; ++f)
+        if (f != frames - 1) largest_nearby = std::max(largest_nearby, std::abs(sample(f + 1) - sample(f)));
+      const int seam = std::abs(sample(0) - sample(frames - 1));
+      EXPECT_LE(seam, largest_nearby) << "channel " << ch;
+    }
+  }
+}
+
+}  // namespace
