@@ -32,6 +32,7 @@ void cls() {
 
 void flip(int sync) {
   platform_context& p = platform();
+  if (p.frame_limit == 0 && p.limit_hook) p.limit_hook();  // a run of no frames at all
   start_frame_if_needed();
   p.active->present(p.frame, sync);
   ++p.presented;

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "raster.h"
 
@@ -97,6 +100,30 @@ struct light_op {
     d = gather(sum);
   }
 };
+
+// A row of source pixels over a row of the frame.
+template <class Op>
+void blend_row(const Op& op, std::uint32_t* d, const std::uint32_t* s, int n) {
+  for (int i = 0; i < n; ++i) op(d[i], s[i]);
+}
+
+// The plain picture copy (backdrop, panels, untinted sprites) is the most
+// common row of all; four pixels at a time where SSE2 is there.
+inline void blend_row(const mask_op<true>& op, std::uint32_t* d, const std::uint32_t* s, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i rgb = _mm_set1_epi32(static_cast<int>(rgb_bits));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i drawn = _mm_srai_epi32(src, 31);  // all ones where A >= 128
+    const __m128i out = _mm_or_si128(_mm_and_si128(drawn, _mm_and_si128(src, rgb)),
+                                     _mm_andnot_si128(drawn, dst));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+  }
+#endif
+  for (; i < n; ++i) op(d[i], s[i]);
+}
 
 template <bool White, class Body>
 void with_mode(int blend, const tint<White>& t, float opacity, Body&& body) {

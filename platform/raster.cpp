@@ -34,8 +34,7 @@ void copy_shifted(std::uint32_t* dst, int dst_w, int dst_h, const image& img, in
   const std::uint32_t* src = img.pixels(frame);
   for (int py = y0; py < y1; ++py) {
     const std::uint32_t* s = src + (py + shift_y) * img.width + (x0 + shift_x);
-    std::uint32_t* d = dst + py * dst_w + x0;
-    for (int i = 0; i < x1 - x0; ++i) op(d[i], s[i]);
+    pixel_ops::blend_row(op, dst + py * dst_w + x0, s, x1 - x0);
   }
 }
 
@@ -95,6 +94,7 @@ void raster::draw_image(const image& img, float x, float y, int frame) {
 }
 
 void raster::draw_line(float x1, float y1, float x2, float y2, bool include_end) {
+  if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return;
   int x = round_to_pixel(x1), y = round_to_pixel(y1);
   const int ex = round_to_pixel(x2), ey = round_to_pixel(y2);
   const int dx = std::abs(ex - x), dy = -std::abs(ey - y);
@@ -115,6 +115,7 @@ void raster::draw_line(float x1, float y1, float x2, float y2, bool include_end)
 }
 
 void raster::draw_rect(float x, float y, float w, float h) {
+  if (std::isnan(x) || std::isnan(y) || std::isnan(w) || std::isnan(h)) return;
   const int x0 = std::clamp(round_to_pixel(x), 0, width_);
   const int x1 = std::clamp(round_to_pixel(x + w), 0, width_);
   const int y0 = std::clamp(round_to_pixel(y), 0, height_);

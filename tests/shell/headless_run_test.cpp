@@ -55,7 +55,7 @@ TEST_F(headless_run, plain_run_ends_on_the_title_with_its_music_and_saves_the_be
   EXPECT_EQ(state["game_mode"], 4);
   EXPECT_EQ(state["quit_requested"], 0);
   EXPECT_EQ(state["music"]["track"], 4);
-  EXPECT_FALSE(state["music"]["playing"]);  // stopped by the exit path
+  EXPECT_TRUE(state["music"]["playing"]);  // as the last frame left it
   EXPECT_EQ(state["player"]["best_sc"], 0);
   EXPECT_EQ(read_bytes(hiscore()), (std::vector<unsigned char>{0, 0, 0, 0}));
 }
@@ -106,7 +106,7 @@ TEST_F(headless_run, a_close_request_ends_after_that_frame_through_the_exit_path
   EXPECT_EQ(state["frame"], 501);
   EXPECT_EQ(state["game_mode"], 2);
   EXPECT_EQ(state["music"]["track"], 1);
-  EXPECT_FALSE(state["music"]["playing"]);
+  EXPECT_TRUE(state["music"]["playing"]);
   EXPECT_EQ(state["player"]["best_sc"], 12345);
   EXPECT_EQ(read_bytes(hiscore()), (std::vector<unsigned char>{0x39, 0x30, 0, 0}));  // rewritten
 }

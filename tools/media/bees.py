@@ -35,7 +35,7 @@ def _wing(c, root_x, root_y, angle, length, width, side, tint):
     u, v = local(c, mx, my, rot)
     nu, nv = u / (length / 2), v / (width / 2)
     r = np.sqrt(nu * nu + nv * nv)
-    base = ramp(0.55 + 0.45 * nu * side * 0 + 0.3 * nv, [
+    base = ramp(0.55 + 0.3 * nv, [
         (0.2, '#ffffff'), (0.6, tint[0]), (1.1, tint[1])])
     # Veins: a few lines fanning from the root, and a rim.
     vein = np.zeros_like(r)

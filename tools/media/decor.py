@@ -1,8 +1,8 @@
 """Honeycomb side panels and the chrome orbs at the ends of the word."""
 import numpy as np
 
-from raster import (Canvas, blur, circle, ellipse, ellipsoid_normal, height_normal,
-                    hexagon, lit, polygon, ramp, rgb, smoothstep, LIGHT)
+from raster import (Canvas, blur, circle, ellipsoid_normal, height_normal, hexagon, lit,
+                    polygon, ramp, rgb, smoothstep, LIGHT)
 
 CELL_R = 12.4          # honeycomb cell radius (centre to corner)
 CELL_W = np.sqrt(3) * CELL_R
@@ -10,7 +10,7 @@ CELL_W = np.sqrt(3) * CELL_R
 
 def _comb_cells(rng):
     """Centres of the cells of a panel that hugs the left edge."""
-    w, h = 124, 202
+    h = 202
     cells = []
     for j in range(-1, 14):
         y = 6 + j * 1.5 * CELL_R
@@ -72,7 +72,7 @@ def _cell(c, x, y, kind, rng):
         c.paint(inner, honey)
     elif kind == 'capped':
         n = height_normal(blur(inner, 2.5 * c.ss), 2.2, c.ss)
-        cap = ramp(rng.uniform(0, 1) + 0 * dx, [(0.0, '#ecbc62'), (1.0, '#d89c48')])
+        cap = ramp(np.full_like(dx, rng.uniform(0, 1)), [(0.0, '#ecbc62'), (1.0, '#d89c48')])
         c.paint(inner, lit(cap, n, ambient=0.5, diffuse=0.55, spec=0.2))
     else:
         # An empty cell: a dark well, its far (lower right) wall catching light.

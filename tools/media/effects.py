@@ -74,7 +74,6 @@ def good():
 def wrong():
     """A sour two-note buzzer falling a step: wrong letter."""
     n = samples(0.7)
-    t = seconds(n)
     out = np.zeros(n)
     for start, length, base in ((0.0, 0.24, 233.0), (0.27, 0.4, 174.6)):
         m = samples(length)

@@ -49,17 +49,16 @@ def title(font_path):
     c = Canvas(w, h, ss=3)
     size = 74
     word = "Glyphfall"
-    total = text_width(font_path, size, word)
-    x0, y0 = (w - total) / 2 - 5, 30
+    font = ImageFont.truetype(font_path, size)
+    x0, y0 = (w - text_width(font_path, size, word)) / 2 - 5, 30
+    top = font.getbbox(word)[1]
     letters = np.zeros_like(c.X)
     for i, ch in enumerate(word):
         left = text_width(font_path, size, word[:i]) if i else 0
-        font = ImageFont.truetype(font_path, size)
-        top = font.getbbox(word)[1]
-        ch_top = font.getbbox(ch)[1] - top
+        ch_left, ch_top = font.getbbox(ch)[:2]
         dx, dy, turn = TITLE_FALL[i]
-        lx = x0 + left + font.getbbox(ch)[0] + dx
-        letters = np.maximum(letters, glyph_mask(c, font_path, size, ch, lx, y0 + ch_top + dy, turn))
+        letters = np.maximum(letters, glyph_mask(c, font_path, size, ch, x0 + left + ch_left + dx,
+                                                 y0 + ch_top - top + dy, turn))
     shadow = np.roll(np.roll(_grow(letters, c, 4), 5 * c.ss, axis=0), 4 * c.ss, axis=1)
     c.paint(shadow, rgb('#2a0a3c'))
     c.paint(_grow(letters, c, 5), rgb('#c048f0'))
@@ -98,27 +97,26 @@ def _comb_band(c, y):
 
 def _title_bee(c):
     """A small bee zooming over the title, trailing dots."""
-    bee = Canvas(60, 60, ss=c.ss)
-    bees.paint_bee(bee, 30, 31, 0.95, -18, 17.0, 7.2)
-    img = Image.fromarray(np.uint8(np.clip(bee.cov, 0, 1) * 255))
-    col = [Image.fromarray(np.uint8(np.clip(bee.col[..., k], 0, 1) * 255)) for k in range(3)]
-    turn = -62
-    img = img.rotate(turn, resample=Image.BICUBIC)
-    col = [ch.rotate(turn, resample=Image.BICUBIC) for ch in col]
-    ox, oy = 334 * c.ss, 2 * c.ss
-    sl = (slice(oy, oy + img.height), slice(ox, ox + img.width))
-    cov = np.asarray(img, dtype=float) / 255.0
-    colour = np.stack([np.asarray(ch, dtype=float) / 255.0 for ch in col], axis=-1)
-    colour = colour / np.maximum(cov, 1e-6)[..., None]
     dots = np.zeros_like(c.X)
     for k, (x, y) in enumerate([(336, 28), (324, 26), (312, 22), (301, 17), (291, 11)]):
         r = 3.0 - 0.5 * k
         dots = np.maximum(dots, smoothstep(r, r - 0.4, np.hypot(c.X - x, c.Y - y)))
     c.paint(dots, rgb('#fff0a0'))
-    sub = Canvas.__new__(Canvas)
-    sub.col, sub.cov = c.col[sl], c.cov[sl]
-    h, w = sub.cov.shape
-    sub.paint(cov[:h, :w], colour[:h, :w])
+    bee = Canvas(60, 60, ss=c.ss)
+    bees.paint_bee(bee, 30, 31, 0.95, -18, 17.0, 7.2)
+    # Turned to fly up and to the right, resampled once at the fine grid.
+    turn = -62
+    cov = _turned(bee.cov, turn)
+    colour = np.stack([_turned(bee.col[..., k], turn) for k in range(3)], axis=-1)
+    colour /= np.maximum(cov, 1e-6)[..., None]
+    view = c.window(334, 2, 60, 60)
+    h, w = view.cov.shape
+    view.paint(cov[:h, :w], colour[:h, :w])
+
+
+def _turned(channel, degrees):
+    img = Image.fromarray(np.uint8(np.clip(channel, 0, 1) * 255))
+    return np.asarray(img.rotate(degrees, resample=Image.BICUBIC), dtype=float) / 255.0
 
 
 # ---- the maker's logo ----------------------------------------------------------

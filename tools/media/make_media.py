@@ -4,9 +4,13 @@
     tools/make-media pictures        only media/*.png, the font and its licence
     tools/make-media sounds          only data/*.ogg
 
-Needs Debian's python3-numpy, python3-pil, fonts-open-sans, sox and
-vorbis-tools. The same run gives the same bytes every time: every random
-draw has a fixed seed and the Ogg streams a fixed serial number.
+Needs Debian's python3-numpy, python3-pil, fonts-open-sans and vorbis-tools
+(oggenc, oggdec), run with /usr/bin/python3:
+    apt-get install -y python3-numpy python3-pil fonts-open-sans vorbis-tools
+The same run gives the same bytes every time: every random draw has a fixed
+seed, the PNGs carry no metadata and the Ogg streams a fixed serial number
+and no comments. Building and testing the game needs none of this: the
+outputs are committed.
 """
 import os
 import shutil

@@ -2,7 +2,7 @@
 a score into stereo, folding the tail of a looping piece onto its start."""
 import numpy as np
 
-from synth import RATE, convolve, echo, pan, reverb_ir, rng, samples
+from synth import convolve, echo, pan, reverb_ir, rng, samples
 
 NAMES = {'C': 0, 'D': 2, 'E': 4, 'F': 5, 'G': 7, 'A': 9, 'B': 11}
 QUALITIES = {'': (0, 4, 7), 'm': (0, 3, 7), '7': (0, 4, 7, 10), 'm7': (0, 3, 7, 10),

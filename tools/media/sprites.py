@@ -2,9 +2,8 @@
 rocket, exhaust flame, aiming ring and the fiery explosion ring."""
 import numpy as np
 
-from raster import (Canvas, blur, circle, ellipse, ellipsoid_normal, finish,
-                    height_normal, hexagon, lit, local, noise, polygon, ramp,
-                    rgb, smoothstep, thick_line)
+from raster import (NEAR_BLACK, Canvas, blur, circle, ellipse, ellipsoid_normal,
+                    height_normal, hexagon, lit, noise, polygon, ramp, rgb, smoothstep)
 
 
 def bevel(c, mask, base, radius, strength=1.0, **light):
@@ -168,7 +167,7 @@ def star():
     inten = body * (1.15 - 0.5 * r / edge) + glow
     c.col = ramp(inten, [(0.0, '#000000'), (0.2, '#0a2a9a'), (0.5, '#2a7cff'),
                          (0.85, '#78dcff'), (1.2, '#ffffff')])
-    return c.emissive(threshold=1.5 / 255)
+    return c.emissive(threshold=NEAR_BLACK / 255)
 
 
 ROCKET = [
