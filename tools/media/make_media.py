@@ -16,6 +16,7 @@ import os
 import shutil
 import sys
 
+sys.dont_write_bytecode = True  # keep the tree clean of caches
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
