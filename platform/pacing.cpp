@@ -1,6 +1,9 @@
 #include "platform/pacing.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <string>
@@ -26,6 +29,9 @@ std::uint64_t frame_pacer::next_deadline(std::uint64_t now) {
 }
 
 void frame_pacer::presented(std::uint64_t now) {
+  if (presents_.empty())
+    first_present_epoch_ =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   if (due_ == origin_) origin_ = now;  // a fresh origin counts from this present
   else ++frames_since_origin_;
   if (presents_.size() < presents_.capacity()) presents_.push_back(now);
@@ -49,10 +55,13 @@ void frame_pacer::report(std::FILE* out, const char* skip) const {
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
   std::sort(deviation.begin(), deviation.end());
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const long peak_kb = usage.ru_maxrss;
   const auto at = [](const std::vector<double>& v, double q) { return v[static_cast<std::size_t>(q * (v.size() - 1))]; };
   std::fprintf(out,
                "pacing: intervals %zu mean %.4f ms p50 %.4f ms p99-deviation %.4f ms max-deviation %.4f ms "
-               "max-late %.4f ms cpu %.3f s\n",
+               "max-late %.4f ms cpu %.3f s maxrss %ld KB first-present-epoch %.6f\n",
                ms.size(), sum / ms.size(), at(sorted, 0.5), at(deviation, 0.99), worst, late,
-               static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
+               static_cast<double>(std::clock()) / CLOCKS_PER_SEC, peak_kb, first_present_epoch_);
 }

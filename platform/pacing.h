@@ -13,8 +13,10 @@ class frame_pacer {
   std::uint64_t next_deadline(std::uint64_t now);
   void presented(std::uint64_t now);
   // Prints mean, median, 99th percentile and worst deviation of the intervals
-  // between presented frames, and the process's CPU time. skip: how many
-  // first intervals to leave out (a decimal string, or null).
+  // between presented frames, the process's CPU time and peak resident size,
+  // and the wall-clock time of the first present (seconds since the epoch, for
+  // a start-up figure). skip: how many first intervals to leave out (a decimal
+  // string, or null).
   void report(std::FILE* out, const char* skip) const;
 
  private:
@@ -24,4 +26,5 @@ class frame_pacer {
   int hertz_ = 60;
   std::uint64_t frames_since_origin_ = 0;
   std::vector<std::uint64_t> presents_;
+  double first_present_epoch_ = 0.0;
 };

@@ -63,7 +63,58 @@ struct weight {
     return static_cast<std::uint32_t>(opacity * static_cast<float>(a) + 0.5f);
   }
   std::uint32_t operator()(std::uint32_t a) const { return a == 255 ? full : of(a); }
+#ifdef __SSE2__
+  // The weights of four pixels' alphas, one 32-bit lane each.
+  __m128i four(__m128i a) const {
+    const __m128i opaque_all = _mm_set1_epi32(255);
+    if (opacity == 1.0f) return a;  // (int)(1 * A + 0.5) is A
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque_all)) == 0xFFFF) return _mm_set1_epi32(static_cast<int>(full));
+    alignas(16) std::uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), a);
+    for (std::uint32_t& l : lanes) l = (*this)(l);
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+  }
+#endif
 };
+
+#ifdef __SSE2__
+// Four pixels at a time: each pixel's channels in 16-bit lanes, two pixels to
+// a register, worked with the same integer rules as the scalar code above.
+namespace wide {
+
+inline __m128i div255_rounded(__m128i v) {  // lanes up to 255 * 255
+  v = _mm_add_epi16(v, _mm_set1_epi16(127));
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
+}
+
+// The source colours of four pixels as 16-bit lanes (pixels 0-1, 2-3), alpha lane 0.
+template <bool White>
+inline void colours(const tint<White>& t, __m128i s, __m128i& lo, __m128i& hi) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i rgb = _mm_and_si128(s, _mm_set1_epi32(static_cast<int>(rgb_bits)));
+  lo = _mm_unpacklo_epi8(rgb, zero);
+  hi = _mm_unpackhi_epi8(rgb, zero);
+  if constexpr (!White) {
+    const __m128i by = _mm_set_epi16(0, static_cast<short>(t.r), static_cast<short>(t.g), static_cast<short>(t.b),
+                                     0, static_cast<short>(t.r), static_cast<short>(t.g), static_cast<short>(t.b));
+    lo = div255_rounded(_mm_mullo_epi16(lo, by));
+    hi = div255_rounded(_mm_mullo_epi16(hi, by));
+  }
+}
+
+// Per-pixel weights (one 32-bit lane each) spread over each pixel's four lanes.
+inline void spread_weights(__m128i w, __m128i& lo, __m128i& hi) {
+  const __m128i w16 = _mm_packs_epi32(w, w);             // w0 w1 w2 w3 w0 w1 w2 w3
+  const __m128i pairs = _mm_unpacklo_epi16(w16, w16);   // w0 w0 w1 w1 w2 w2 w3 w3
+  lo = _mm_unpacklo_epi32(pairs, pairs);
+  hi = _mm_unpackhi_epi32(pairs, pairs);
+}
+
+inline __m128i alphas(__m128i s) { return _mm_srli_epi32(s, 24); }
+inline bool all_clear(__m128i a) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF; }
+
+}  // namespace wide
+#endif
 
 // Mask: A >= 128 writes the tinted colour, opacity plays no part.
 template <bool White>
@@ -72,6 +123,23 @@ struct mask_op {
   void operator()(std::uint32_t& d, std::uint32_t s) const {
     if (alpha_of(s) >= 128) d = t.colour(s);
   }
+#ifdef __SSE2__
+  void four(std::uint32_t* d, __m128i s) const {
+    const __m128i drawn = _mm_srai_epi32(s, 31);  // all ones where A >= 128
+    if (_mm_movemask_epi8(drawn) == 0) return;
+    __m128i c;
+    if constexpr (White) {
+      c = _mm_and_si128(s, _mm_set1_epi32(static_cast<int>(rgb_bits)));
+    } else {
+      __m128i lo, hi;
+      wide::colours(t, s, lo, hi);
+      c = _mm_packus_epi16(lo, hi);
+    }
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_or_si128(_mm_and_si128(drawn, c), _mm_andnot_si128(drawn, dst)));
+  }
+#endif
 };
 
 // Alpha: (c * w + d * (255 - w) + 127) / 255.
@@ -85,6 +153,24 @@ struct alpha_op {
     const std::uint64_t wt = w(a);
     d = gather(div255_rounded(t.lanes(s) * wt + spread(d) * (255 - wt)));
   }
+#ifdef __SSE2__
+  // A weight of 0 leaves a pixel as it was: (d * 255 + 127) / 255 is d.
+  void four(std::uint32_t* d, __m128i s) const {
+    const __m128i a = wide::alphas(s);
+    if (wide::all_clear(a)) return;
+    __m128i c_lo, c_hi, w_lo, w_hi;
+    wide::colours(t, s, c_lo, c_hi);
+    wide::spread_weights(w.four(a), w_lo, w_hi);
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i d_lo = _mm_unpacklo_epi8(dst, zero), d_hi = _mm_unpackhi_epi8(dst, zero);
+    const __m128i lo = wide::div255_rounded(
+        _mm_add_epi16(_mm_mullo_epi16(c_lo, w_lo), _mm_mullo_epi16(d_lo, _mm_sub_epi16(full, w_lo))));
+    const __m128i hi = wide::div255_rounded(
+        _mm_add_epi16(_mm_mullo_epi16(c_hi, w_hi), _mm_mullo_epi16(d_hi, _mm_sub_epi16(full, w_hi))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+  }
+#endif
 };
 
 // Light: d + (c * w + 127) / 255, saturating at 255.
@@ -99,30 +185,44 @@ struct light_op {
     sum |= ((sum >> 8) & lane_ones) * 0xFF;  // a lane past 255 fills up
     d = gather(sum);
   }
+#ifdef __SSE2__
+  void four(std::uint32_t* d, __m128i s) const {
+    const __m128i a = wide::alphas(s);
+    if (wide::all_clear(a)) return;
+    __m128i c_lo, c_hi, w_lo, w_hi;
+    wide::colours(t, s, c_lo, c_hi);
+    wide::spread_weights(w.four(a), w_lo, w_hi);
+    const __m128i add = _mm_packus_epi16(wide::div255_rounded(_mm_mullo_epi16(c_lo, w_lo)),
+                                         wide::div255_rounded(_mm_mullo_epi16(c_hi, w_hi)));
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_adds_epu8(dst, add));
+  }
+#endif
 };
 
 // A row of source pixels over a row of the frame.
 template <class Op>
 void blend_row(const Op& op, std::uint32_t* d, const std::uint32_t* s, int n) {
-  for (int i = 0; i < n; ++i) op(d[i], s[i]);
-}
-
-// The plain picture copy (backdrop, panels, untinted sprites) is the most
-// common row of all; four pixels at a time where SSE2 is there.
-inline void blend_row(const mask_op<true>& op, std::uint32_t* d, const std::uint32_t* s, int n) {
   int i = 0;
 #ifdef __SSE2__
-  const __m128i rgb = _mm_set1_epi32(static_cast<int>(rgb_bits));
-  for (; i + 4 <= n; i += 4) {
-    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const __m128i drawn = _mm_srai_epi32(src, 31);  // all ones where A >= 128
-    const __m128i out = _mm_or_si128(_mm_and_si128(drawn, _mm_and_si128(src, rgb)),
-                                     _mm_andnot_si128(drawn, dst));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
-  }
+  for (; i + 4 <= n; i += 4) op.four(d + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
 #endif
   for (; i < n; ++i) op(d[i], s[i]);
+}
+
+// A row of the frame over source pixels fetched one by one (fetch(k) gives
+// the k-th), four at a time where SSE2 is there.
+template <class Op, class Fetch>
+void blend_fetched(const Op& op, std::uint32_t* d, int n, Fetch&& fetch) {
+  int i = 0;
+#ifdef __SSE2__
+  for (; i + 4 <= n; i += 4) {
+    const std::uint32_t s0 = fetch(), s1 = fetch(), s2 = fetch(), s3 = fetch();
+    op.four(d + i, _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1),
+                                 static_cast<int>(s0)));
+  }
+#endif
+  for (; i < n; ++i) op(d[i], fetch());
 }
 
 template <bool White, class Body>

@@ -89,6 +89,13 @@ void exact_cos_sin(double degrees, double& c, double& s) {
 
 placement place_image(const image& img, double x, double y,
                       float rotation, float scale_x, float scale_y) {
+  double c, s;
+  exact_cos_sin(rotation, c, s);
+  return place_image(img, x, y, c, s, scale_x, scale_y);
+}
+
+placement place_image(const image& img, double x, double y, double c, double s,
+                      float scale_x, float scale_y) {
   placement p;
   p.width = img.width;
   p.height = img.height;
@@ -96,8 +103,6 @@ placement place_image(const image& img, double x, double y,
   if (img.width <= 0 || img.height <= 0 || !(std::fabs(sx) >= min_scale) ||
       !(std::fabs(sy) >= min_scale) || !std::isfinite(x) || !std::isfinite(y))
     return p;
-  double c, s;
-  exact_cos_sin(rotation, c, s);
   if (!std::isfinite(c) || !std::isfinite(s)) return p;
   const double hx = img.handle_x, hy = img.handle_y;
 

@@ -48,9 +48,12 @@ void map_transformed(std::uint32_t* dst, int dst_w, int dst_h, const image& img,
     int x0 = std::max(0, p.x_lo), x1 = std::min(dst_w - 1, p.x_hi);
     std::int64_t u, v;
     if (!p.clip_row(py, x0, x1, u, v)) continue;
-    std::uint32_t* d = dst + py * dst_w;
-    for (int px = x0; px <= x1; ++px, u += p.du_dx, v += p.dv_dx)
-      op(d[px], src[placement::whole(v) * src_w + placement::whole(u)]);
+    pixel_ops::blend_fetched(op, dst + py * dst_w + x0, x1 - x0 + 1, [&] {
+      const std::uint32_t s = src[placement::whole(v) * src_w + placement::whole(u)];
+      u += p.du_dx;
+      v += p.dv_dx;
+      return s;
+    });
   }
 }
 
@@ -77,6 +80,7 @@ void raster::cls() { std::memset(pixels_.data(), 0, pixels_.size() * sizeof(std:
 void raster::draw_image(const image& img, float x, float y, int frame) {
   if (frame < 0 || frame >= static_cast<int>(img.frames.size())) return;
   if (!std::isfinite(x) || !std::isfinite(y)) return;
+  if (recorder) recorder->image_drawn(img, x, y, frame, state);
   double c, s;
   exact_cos_sin(state.rotation, c, s);
   const bool plain = c == 1 && state.scale_x == 1.0f && state.scale_y == 1.0f;
@@ -86,7 +90,7 @@ void raster::draw_image(const image& img, float x, float y, int frame) {
     });
     return;
   }
-  const placement p = place_image(img, x, y, state.rotation, state.scale_x, state.scale_y);
+  const placement p = place_image(img, x, y, c, s, state.scale_x, state.scale_y);
   if (!p.visible) return;
   pixel_ops::with_blend(state, [&](const auto& op) {
     map_transformed(pixels_.data(), width_, height_, img, frame, p, op);
@@ -95,6 +99,7 @@ void raster::draw_image(const image& img, float x, float y, int frame) {
 
 void raster::draw_line(float x1, float y1, float x2, float y2, bool include_end) {
   if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return;
+  if (recorder) recorder->line_drawn(x1, y1, x2, y2, include_end, state);
   int x = round_to_pixel(x1), y = round_to_pixel(y1);
   const int ex = round_to_pixel(x2), ey = round_to_pixel(y2);
   const int dx = std::abs(ex - x), dy = -std::abs(ey - y);
@@ -121,10 +126,9 @@ void raster::draw_rect(float x, float y, float w, float h) {
   const int y0 = std::clamp(round_to_pixel(y), 0, height_);
   const int y1 = std::clamp(round_to_pixel(y + h), 0, height_);
   pixel_ops::with_blend(state, [&](const auto& op) {
-    for (int py = y0; py < y1; ++py) {
-      std::uint32_t* d = pixels_.data() + py * width_;
-      for (int px = x0; px < x1; ++px) op(d[px], 0xFFFFFFFFu);
-    }
+    for (int py = y0; py < y1; ++py)
+      pixel_ops::blend_fetched(op, pixels_.data() + py * width_ + x0, std::max(0, x1 - x0),
+                               [] { return 0xFFFFFFFFu; });
   });
 }
 

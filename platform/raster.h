@@ -33,6 +33,15 @@ struct draw_state {
   float scale_x = 1.0f, scale_y = 1.0f;
 };
 
+// Told of every image and line drawn, with the state in force (the
+// benchmarks replay a frame's draw list through other renderers).
+class draw_recorder {
+ public:
+  virtual ~draw_recorder() = default;
+  virtual void image_drawn(const image& img, float x, float y, int frame, const draw_state& st) = 0;
+  virtual void line_drawn(float x1, float y1, float x2, float y2, bool include_end, const draw_state& st) = 0;
+};
+
 // The frame: 0x00RRGGBB pixels, row by row.
 class raster {
  public:
@@ -45,6 +54,7 @@ class raster {
   std::uint32_t pixel(int x, int y) const { return pixels_[y * width_ + x]; }
 
   draw_state state;
+  draw_recorder* recorder = nullptr;
 
   void cls();
   // Draws a frame with its handle at (x, y), under the tint, opacity, blend,

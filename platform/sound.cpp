@@ -18,9 +18,13 @@
 
 namespace {
 
+// A frame plays 735 frames of sound and the device asks for 1024 at a time.
+// Starting a track decodes only enough to outrun the device; each presented
+// frame then decodes about 5.6 frames' worth, so decoding stays well ahead of
+// playing while costing every frame little.
 constexpr std::int64_t WHOLE_DECODE_LIMIT = 2 * AUDIO_RATE;  // longer sounds are decoded in slices
-constexpr std::int64_t FIRST_SLICE = AUDIO_RATE;             // decoded by load_sound itself
-constexpr std::int64_t SLICE_PER_PUMP = 16384;               // about 0.37 s per frame
+constexpr std::int64_t FIRST_SLICE = 8192;                   // decoded by load_sound itself
+constexpr std::int64_t SLICE_PER_PUMP = 4096;
 
 mixer& game_mixer() {
   static mixer the_mixer;
