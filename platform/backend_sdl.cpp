@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,7 +16,19 @@
 
 namespace {
 
-float axis_value(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
+// Sticks seldom reach their very end: the outer twentieth of the travel reads
+// as full deflection, the only reading that moves the pointer.
+float axis_value(Sint16 raw) {
+  const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+  return std::fabs(v) >= 0.95f ? std::copysign(1.0f, v) : v;
+}
+
+// A click that brings the window back into focus only focuses it: it must not
+// pick a menu item or leave the pause menu.
+constexpr Uint32 focus_click_ms = 100;
+
+// D-pad directions and hat positions as one set of bits.
+enum : int { dpad_up = 1, dpad_right = 2, dpad_down = 4, dpad_left = 8 };
 
 class sdl_backend : public backend {
  public:
@@ -38,7 +51,7 @@ class sdl_backend : public backend {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) fail_display();
     SDL_RenderSetLogicalSize(renderer_, width, height);
-    SDL_RenderSetIntegerScale(renderer_, whole_factor_fits() ? SDL_TRUE : SDL_FALSE);
+    apply_scaling();
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture_) fail_display();
     audio_device_open();
@@ -112,10 +125,15 @@ class sdl_backend : public backend {
     std::exit(1);
   }
 
-  bool whole_factor_fits() const {
-    SDL_Rect r;
-    if (SDL_GetDisplayBounds(0, &r) != 0) return true;
-    return r.w >= width_ && r.h >= height_;
+  // Whole-factor scaling keeps every game pixel the same size; otherwise the
+  // frame fills the window as far as its aspect allows. An output smaller
+  // than the game always fills. Sizes are the renderer's pixels, so a
+  // high-density screen gets its full resolution.
+  void apply_scaling() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 0;
+    const bool whole = whole_scaling_ && w >= width_ && h >= height_;
+    SDL_RenderSetIntegerScale(renderer_, whole ? SDL_TRUE : SDL_FALSE);
   }
 
   int window_factor() const {
@@ -152,26 +170,50 @@ class sdl_backend : public backend {
     game_input().joystick_attached = true;
   }
 
+  // The bound device went away: the game goes on with the mouse, or with the
+  // next device still attached.
   void unbind() {
     if (controller_) SDL_GameControllerClose(controller_);
     if (joystick_) SDL_JoystickClose(joystick_);
+    const SDL_JoystickID gone = instance_;
     controller_ = nullptr;
     joystick_ = nullptr;
     instance_ = -1;
+    stick_x_ = stick_y_ = 0.0f;
+    dpad_ = 0;
     game_input().detach_joystick();
-    for (int i = 0; i < SDL_NumJoysticks() && !bound(); ++i) bind(i);
+    for (int i = 0; i < SDL_NumJoysticks() && !bound(); ++i)
+      if (SDL_JoystickGetDeviceInstanceID(i) != gone) bind(i);
+  }
+
+  // A held D-pad direction overrides the stick on its axis.
+  void update_axes() {
+    const int dx = ((dpad_ & dpad_right) ? 1 : 0) - ((dpad_ & dpad_left) ? 1 : 0);
+    const int dy = ((dpad_ & dpad_down) ? 1 : 0) - ((dpad_ & dpad_up) ? 1 : 0);
+    game_input().joy_axis_x = dx != 0 ? static_cast<float>(dx) : stick_x_;
+    game_input().joy_axis_y = dy != 0 ? static_cast<float>(dy) : stick_y_;
+  }
+
+  void set_dpad(int direction, bool down) {
+    dpad_ = down ? (dpad_ | direction) : (dpad_ & ~direction);
+    update_axes();
   }
 
   void handle(const SDL_Event& e) {
     input_state& in = game_input();
     switch (e.type) {
       case SDL_QUIT: terminate_ = true; break;
-      case SDL_WINDOWEVENT: handle_window(e.window.event); break;
+      case SDL_WINDOWEVENT: handle_window(e.window); break;
       case SDL_KEYDOWN: {
         if (e.key.repeat) break;
         const SDL_Scancode code = e.key.keysym.scancode;
         if ((code == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) || code == SDL_SCANCODE_F11) {
           toggle_full_screen();
+          break;
+        }
+        if (code == SDL_SCANCODE_F10) {
+          whole_scaling_ = !whole_scaling_;
+          apply_scaling();
           break;
         }
         if (const int vk = virtual_key(code)) in.press_key(vk);
@@ -182,6 +224,7 @@ class sdl_backend : public backend {
         break;
       case SDL_MOUSEBUTTONDOWN:
         set_pointer(e.button.x, e.button.y);
+        if (focus_regained_ != 0 && e.button.timestamp - focus_regained_ < focus_click_ms) break;
         if (e.button.button == SDL_BUTTON_LEFT) in.press_mouse(1);
         else if (e.button.button == SDL_BUTTON_RIGHT) in.press_mouse(2);
         else if (e.button.button == SDL_BUTTON_MIDDLE) in.press_mouse(3);
@@ -191,7 +234,7 @@ class sdl_backend : public backend {
         if (!bound()) bind(e.jdevice.which);
         break;
       case SDL_JOYDEVICEREMOVED:
-        if (e.jdevice.which == instance_) unbind();
+        if (bound() && e.jdevice.which == instance_) unbind();
         break;
       case SDL_CONTROLLERBUTTONDOWN:
         if (controller_ && e.cbutton.which == instance_) controller_button(e.cbutton.button, true);
@@ -201,8 +244,9 @@ class sdl_backend : public backend {
         break;
       case SDL_CONTROLLERAXISMOTION:
         if (controller_ && e.caxis.which == instance_) {
-          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) in.joy_axis_x = axis_value(e.caxis.value);
-          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) in.joy_axis_y = axis_value(e.caxis.value);
+          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_x_ = axis_value(e.caxis.value);
+          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_y_ = axis_value(e.caxis.value);
+          update_axes();
         }
         break;
       case SDL_JOYBUTTONDOWN:
@@ -210,8 +254,15 @@ class sdl_backend : public backend {
         break;
       case SDL_JOYAXISMOTION:
         if (joystick_ && e.jaxis.which == instance_) {
-          if (e.jaxis.axis == 0) in.joy_axis_x = axis_value(e.jaxis.value);
-          if (e.jaxis.axis == 1) in.joy_axis_y = axis_value(e.jaxis.value);
+          if (e.jaxis.axis == 0) stick_x_ = axis_value(e.jaxis.value);
+          if (e.jaxis.axis == 1) stick_y_ = axis_value(e.jaxis.value);
+          update_axes();
+        }
+        break;
+      case SDL_JOYHATMOTION:  // SDL's hat bits are the D-pad's
+        if (joystick_ && e.jhat.which == instance_ && e.jhat.hat == 0) {
+          dpad_ = e.jhat.value & (dpad_up | dpad_right | dpad_down | dpad_left);
+          update_axes();
         }
         break;
       default: break;
@@ -225,22 +276,30 @@ class sdl_backend : public backend {
       case SDL_CONTROLLER_BUTTON_B: if (down) in.press_joy(1); break;
       case SDL_CONTROLLER_BUTTON_X: if (down) in.press_joy(2); break;
       case SDL_CONTROLLER_BUTTON_Y: if (down) in.press_joy(3); break;
-      case SDL_CONTROLLER_BUTTON_DPAD_LEFT: in.joy_axis_x = down ? -1.0f : 0.0f; break;
-      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: in.joy_axis_x = down ? 1.0f : 0.0f; break;
-      case SDL_CONTROLLER_BUTTON_DPAD_UP: in.joy_axis_y = down ? -1.0f : 0.0f; break;
-      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: in.joy_axis_y = down ? 1.0f : 0.0f; break;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT: set_dpad(dpad_left, down); break;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: set_dpad(dpad_right, down); break;
+      case SDL_CONTROLLER_BUTTON_DPAD_UP: set_dpad(dpad_up, down); break;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: set_dpad(dpad_down, down); break;
       default: break;
     }
   }
 
-  void handle_window(Uint8 event) {
-    switch (event) {
-      case SDL_WINDOWEVENT_FOCUS_LOST:
-      case SDL_WINDOWEVENT_MINIMIZED: suspended_ = true; break;
+  // Suspended while the window lacks the focus or is minimised. Suspension
+  // only holds the frame loop: a game paused by the player stays paused.
+  void handle_window(const SDL_WindowEvent& e) {
+    switch (e.event) {
+      case SDL_WINDOWEVENT_FOCUS_LOST: focus_lost_ = true; break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
-      case SDL_WINDOWEVENT_RESTORED: suspended_ = false; break;
+        focus_lost_ = false;
+        focus_regained_ = std::max<Uint32>(e.timestamp, 1);
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED: apply_scaling(); break;
       default: break;
     }
+    suspended_ = focus_lost_ || minimised_;
   }
 
   void set_pointer(int x, int y) {
@@ -258,7 +317,13 @@ class sdl_backend : public backend {
   SDL_JoystickID instance_ = -1;
   int width_ = 640, height_ = 480;
   bool full_screen_ = true;
+  bool whole_scaling_ = true;  // F10 switches to filling the screen and back
   bool suspended_ = false;
+  bool focus_lost_ = false;
+  bool minimised_ = false;
+  Uint32 focus_regained_ = 0;  // SDL ticks of the last focus gained, 0 never
+  float stick_x_ = 0.0f, stick_y_ = 0.0f;
+  int dpad_ = 0;
   bool terminate_ = false;
   frame_pacer pacer_;
 };

@@ -125,6 +125,12 @@ int read_int(const Stream& s);
 void write_int(const Stream& s, int value);
 // False when anything written to the stream failed to reach the disk.
 bool close_stream(const Stream& s);
+// The player's own folder for the game's files, $XDG_DATA_HOME/glyphfall
+// (~/.local/share/glyphfall by default), made when missing. Empty when there
+// is none to be had.
+std::string user_data_folder();
+// True when new files can be made in the folder.
+bool folder_writable(const std::string& path);
 
 // ---- Process -----------------------------------------------------------------
 void set_app_title(const std::string& title);

@@ -1,28 +1,50 @@
 #include "shell/hiscore.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/platform.h"
 #include "shell/globals.h"
 
 namespace {
 const char* const hiscore_path = "data\\hiscore.dat";
+
+// False when there is nothing to read: a missing file, or one that cannot be
+// opened (a folder of that name, no permission).
+bool read_best(const std::string& path, int& best) {
+  if (file_type(path) == 0) return false;
+  const Stream in = open_read(path);
+  if (!in) return false;
+  best = read_int(in);
+  close_stream(in);
+  return true;
 }
 
+// An installed game's folder cannot be written, so the best score moves to
+// the player's own data folder. Empty while the program's folder will do.
+std::string player_hiscore_path() {
+  if (folder_writable(".")) return "";
+  const std::string folder = user_data_folder();
+  return folder.empty() ? "" : folder + "hiscore.dat";
+}
+}  // namespace
+
 void hiscore_file(int save) {
+  const std::string player_path = player_hiscore_path();
   if (save == 0) {
-    the_player.best_sc = 0;
-    if (file_type(hiscore_path) == 0) return;
-    // A file that cannot be opened (a folder of that name, no permission)
-    // leaves the best score at 0.
-    const Stream in = open_read(hiscore_path);
-    if (!in) return;
-    the_player.best_sc = read_int(in);
-    close_stream(in);
+    // A best score left beside the program still counts, so none is lost
+    // when the game starts keeping it in the player's folder.
+    int beside = 0, own = 0;
+    const bool have_beside = read_best(hiscore_path, beside);
+    const bool have_own = !player_path.empty() && read_best(player_path, own);
+    the_player.best_sc = have_beside && have_own ? std::max(beside, own) : have_own ? own : beside;
     return;
   }
-  const Stream out = open_write(hiscore_path);
+  const std::string path = player_path.empty() ? std::string(hiscore_path) : player_path;
+  const Stream out = open_write(path);
   if (out) write_int(out, the_player.best_sc);
   if (!out || !close_stream(out))
-    std::fprintf(stderr, "glyphfall: the best score (%d) was not saved to data/hiscore.dat\n", the_player.best_sc);
+    std::fprintf(stderr, "glyphfall: the best score (%d) was not saved to %s\n", the_player.best_sc,
+                 player_path.empty() ? "data/hiscore.dat" : player_path.c_str());
 }

@@ -52,6 +52,7 @@ def make_pictures():
     save_png(os.path.join(MEDIA, 'sprites.png'), sheet.sprite_sheet())
     save_png(os.path.join(MEDIA, 'title.png'), logos.title(font))
     save_png(os.path.join(MEDIA, 'logo.png'), logos.maker_logo(font))
+    __import__('icons').make_all(ROOT)  # desktop/icons/glyphfall-<size>.png
 
 
 def make_sounds():

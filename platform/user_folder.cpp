@@ -1,0 +1,38 @@
+// The player's own data folder, for when the program's folder is read-only
+// (an installed game).
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "platform/platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Relative values are ignored, as the desktop's base-directory rules ask.
+fs::path absolute_env(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || value[0] != '/') return {};
+  return value;
+}
+}  // namespace
+
+std::string user_data_folder() {
+  fs::path base = absolute_env("XDG_DATA_HOME");
+  if (base.empty()) {
+    const fs::path home = absolute_env("HOME");
+    if (home.empty()) return "";
+    base = home / ".local/share";
+  }
+  const fs::path folder = base / "glyphfall";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec)) return "";
+  return folder.string() + "/";
+}
+
+bool folder_writable(const std::string& path) {
+  return access(host_path(path).c_str(), W_OK | X_OK) == 0;
+}
