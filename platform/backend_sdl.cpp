@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/input.h"
 #include "platform/keys.h"
+#include "platform/letterbox.h"
 #include "platform/pacing.h"
 
 namespace {
@@ -35,9 +36,18 @@ class sdl_backend : public backend {
   explicit sdl_backend(const platform_options& options) : options_(options) {}
 
   bool open_display(int width, int height, bool full_screen) override {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window's surface straight from the system (shared memory on X11),
+    // not emulated through a GL renderer that may be slow software GL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) fail_display();
+    // With no display SDL quietly falls back to drawing nowhere; only a
+    // player who asks for such a driver gets one.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+      SDL_SetError("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
+      fail_display();
+    }
     SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
     full_screen_ = full_screen && !options_.windowed;
     width_ = width;
@@ -46,26 +56,19 @@ class sdl_backend : public backend {
     const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                width * factor, height * factor, flags);
-    if (!window_) fail_display();
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) fail_display();
-    SDL_RenderSetLogicalSize(renderer_, width, height);
-    apply_scaling();
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!texture_) fail_display();
+    if (!window_ || !SDL_GetWindowSurface(window_)) fail_display();
     audio_device_open();
     pacer_.start(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency(), 60);
     return true;
   }
 
+  // The frame is scaled into the window's own surface by our code, so
+  // presenting costs the same on every machine and needs no GPU driver.
   void present(const raster& frame, int) override {
-    SDL_UpdateTexture(texture_, nullptr, frame.pixels(), frame.width() * 4);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface) draw_into(surface, frame);
     wait_until(pacer_.next_deadline(SDL_GetPerformanceCounter()));
-    SDL_RenderPresent(renderer_);
+    if (surface) SDL_UpdateWindowSurface(window_);
     pacer_.presented(SDL_GetPerformanceCounter());
     pump_events();
   }
@@ -94,10 +97,10 @@ class sdl_backend : public backend {
   }
 
   void move_pointer(int x, int y) override {
-    if (!renderer_) return;
-    int wx = 0, wy = 0;
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, &wx, &wy);
-    SDL_WarpMouseInWindow(window_, wx, wy);
+    if (!window_) return;
+    int px = 0, py = 0;
+    box_.to_window(x, y, width_, height_, px, py);
+    SDL_WarpMouseInWindow(window_, static_cast<int>(px / pixels_per_point_), static_cast<int>(py / pixels_per_point_));
   }
 
   void hide_pointer() override { SDL_ShowCursor(SDL_DISABLE); }
@@ -126,14 +129,30 @@ class sdl_backend : public backend {
   }
 
   // Whole-factor scaling keeps every game pixel the same size; otherwise the
-  // frame fills the window as far as its aspect allows. An output smaller
-  // than the game always fills. Sizes are the renderer's pixels, so a
-  // high-density screen gets its full resolution.
-  void apply_scaling() {
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 0;
-    const bool whole = whole_scaling_ && w >= width_ && h >= height_;
-    SDL_RenderSetIntegerScale(renderer_, whole ? SDL_TRUE : SDL_FALSE);
+  // frame fills the window as far as its aspect allows. Sizes are the
+  // surface's pixels, so a high-density screen gets its full resolution.
+  void draw_into(SDL_Surface* surface, const raster& frame) {
+    box_ = letterbox::fit(surface->w, surface->h, width_, height_, whole_scaling_);
+    int points_w = 0, points_h = 0;
+    SDL_GetWindowSize(window_, &points_w, &points_h);
+    pixels_per_point_ = points_w > 0 ? static_cast<float>(surface->w) / static_cast<float>(points_w) : 1.0f;
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
+      if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+      present_scaled(frame.pixels(), frame.width(), frame.height(), static_cast<std::uint32_t*>(surface->pixels),
+                     surface->w, surface->h, surface->pitch / 4, box_);
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+      return;
+    }
+    // Any other pixel layout: let SDL convert while it scales.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(frame.pixels()), frame.width(),
+                                                             frame.height(), 32, frame.width() * 4,
+                                                             SDL_PIXELFORMAT_RGB888);
+    if (!source) return;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(f, 0, 0, 0));
+    SDL_Rect target{box_.x, box_.y, box_.width, box_.height};
+    SDL_BlitScaled(source, nullptr, surface, &target);
+    SDL_FreeSurface(source);
   }
 
   int window_factor() const {
@@ -213,7 +232,6 @@ class sdl_backend : public backend {
         }
         if (code == SDL_SCANCODE_F10) {
           whole_scaling_ = !whole_scaling_;
-          apply_scaling();
           break;
         }
         if (const int vk = virtual_key(code)) in.press_key(vk);
@@ -296,22 +314,22 @@ class sdl_backend : public backend {
       case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
-      case SDL_WINDOWEVENT_SIZE_CHANGED: apply_scaling(); break;
       default: break;
     }
     suspended_ = focus_lost_ || minimised_;
   }
 
+  // Window points to game pixels, through the letterbox.
   void set_pointer(int x, int y) {
-    game_input().pointer_x = std::clamp(x, 0, width_ - 1);
-    game_input().pointer_y = std::clamp(y, 0, height_ - 1);
+    box_.to_game(static_cast<int>(x * pixels_per_point_), static_cast<int>(y * pixels_per_point_), width_, height_,
+                 game_input().pointer_x, game_input().pointer_y);
   }
 
   platform_options options_;
   std::string title_ = "";
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  letterbox box_ = letterbox::fit(640, 480, 640, 480, true);
+  float pixels_per_point_ = 1.0f;
   SDL_GameController* controller_ = nullptr;
   SDL_Joystick* joystick_ = nullptr;
   SDL_JoystickID instance_ = -1;

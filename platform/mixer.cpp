@@ -41,6 +41,10 @@ std::vector<side_weights> layout_of(int channels) {
   return alternating;
 }
 
+// A file may claim any length (a damaged header, or hours of audio); the
+// whole sound is held in memory, so anything past this is cut off.
+constexpr std::int64_t LONGEST_SOUND_SECONDS = 600;
+
 std::int16_t clamp16(std::int64_t v) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(
       v, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
@@ -59,7 +63,7 @@ sound_filler::sound_filler(const std::string& name, bool looping, int source_rat
                            std::int64_t source_frames)
     : snd_(make_silent_sound(name, looping)),
       source_rate_(source_rate),
-      source_frames_(std::max<std::int64_t>(source_frames, 0)) {
+      source_frames_(std::clamp<std::int64_t>(source_frames, 0, LONGEST_SOUND_SECONDS * std::max(source_rate, 1))) {
   if (source_rate_ <= 0) return;
   snd_->frames = source_frames_ * AUDIO_RATE / source_rate_;
   // Written a piece at a time and read only below `decoded`, so no need to clear it.

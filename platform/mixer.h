@@ -30,7 +30,8 @@ Sound make_silent_sound(const std::string& name, bool looping);
 // Converts source audio of any rate and channel count into a sound, a piece
 // at a time. Mono is doubled, more than two channels are folded into left
 // and right, other rates are resampled linearly. The source length must be
-// known up front; it fixes the sound's length.
+// known up front; it fixes the sound's length (at most ten minutes: the rest
+// is cut off).
 class sound_filler {
  public:
   sound_filler(const std::string& name, bool looping, int source_rate,

@@ -22,6 +22,7 @@ PLAY_A_LITTLE = START + [f"{f} move {200 + f % 240} {150 + f % 120}" for f in ra
     [f"{f} click left" for f in range(20, 400, 40)] + ["420 click right", "480 click right", "700 close"]
 EFFECTS = ["shoot", "beehit", "rocket", "good", "wrong", "flyout", "dive", "explode", "menu"]
 TRACKS = ["thebees", "guessit", "destroy", "attack"]
+NOT_HEARD = ["destroy", "attack"]  # the round-won and attack-wave themes: not started by PLAY_A_LITTLE
 failures = []
 
 
@@ -101,8 +102,9 @@ def sound_case(binary, fixtures, name, spoil):
             check_ended_well(game, status, err, state, 701)
             check(state["frame"] == 701, f"the close after frame 700 ends the run, not {state['frame']}")
             lines = [line for line in err.splitlines() if line]
-            for stem in bad:  # each unusable file named once, and no other complaint
-                check(sum(f"{stem}.ogg" in line for line in lines) == 1, f"{stem}.ogg named once: {err}")
+            for stem in bad:  # each unusable file the run loaded named once, and no other complaint
+                named = sum(f"{stem}.ogg" in line for line in lines)
+                check(named == 1 or (named == 0 and stem in NOT_HEARD), f"{stem}.ogg named {named} times: {err}")
             check(all("sound files not usable" in line for line in lines), f"stderr: {err}")
             check(len(lines) <= 2, f"{len(lines)} lines on stderr: {err}")  # the effects, then a track
         finally:
@@ -176,8 +178,8 @@ def hiscore_case(binary, name, content, expected):
         try:
             with open(hiscore_path(game), "wb") as f:
                 f.write(content)
-            # No shot is fired, so the best score stays what was read.
-            status, err, state, _ = run(game, 800, START + ["300 click right", "400 click right", "600 close"])
+            # Closed on the title, before any play could raise the best score.
+            status, err, state, _ = run(game, 800, ["1 click left", "600 close"])
             check(err == "", f"stderr: {err}")
             check_ended_well(game, status, err, state, 601)
             check(state["player"]["best_sc"] == expected, f"read {state['player']['best_sc']}, not {expected}")

@@ -7,7 +7,7 @@ BIN=$1
 source "$(dirname "$0")/lib.bash"
 make_home
 
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$BIN" --windowed --home "$WORK/home" \
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$BIN" --windowed --home "$WORK/home" \
   >"$WORK/out" 2>"$WORK/err" && status=0 || status=$?
 [ "$status" = 1 ] || fail "no display: status $status, not 1"
 [ "$(wc -l <"$WORK/err")" = 1 ] || fail "no display: stderr is not one line: $(cat "$WORK/err")"

@@ -138,7 +138,8 @@ def soak(binary, seed, frames, check_rss):
     rng = random.Random(seed)
     game = Game(binary, seed=seed)
     checker = Checker(frames)
-    rss_after_first_game = rss_at_end = None
+    rss_after_first_game = rss_baseline = rss_at_end = None
+    overs_at_warm_up = 1 << 30
     with tempfile.TemporaryDirectory() as tmp:
         script = os.path.join(tmp, "script.txt")
         with open(script, "w") as f:
@@ -152,8 +153,15 @@ def soak(binary, seed, frames, check_rss):
         try:
             for line in trace_lines(fifo, proc):
                 checker.check(json.loads(line))
-                if rss_after_first_game is None and checker.game_overs == 1:
+                if checker.game_overs == 1 and rss_after_first_game is None:
                     rss_after_first_game = resident_kb(proc.pid)
+                # Every theme is decoded whole into memory when it starts, so
+                # the high-water mark settles once each has played: the
+                # baseline is taken at the first game over after a warm-up.
+                if checker.frame >= frames // 5 and checker.game_overs > overs_at_warm_up and rss_baseline is None:
+                    rss_baseline = resident_kb(proc.pid)
+                if checker.frame == frames // 5:
+                    overs_at_warm_up = checker.game_overs
                 if checker.frame == frames - 100:
                     rss_at_end = resident_kb(proc.pid)
             err = proc.stderr.read()
@@ -170,10 +178,11 @@ def soak(binary, seed, frames, check_rss):
     print(f"seed {seed}: {frames} frames, {checker.games} games, {checker.rounds} rounds won, "
           f"{checker.game_overs} game overs, {checker.pauses} pauses, play frames with Attack Mode "
           f"off/on {checker.play_frames[0]}/{checker.play_frames[1]}, "
-          f"resident {rss_after_first_game} kB after the first game, {rss_at_end} kB at the end")
+          f"resident {rss_after_first_game} kB after the first game, {rss_baseline} kB after the warm-up, "
+          f"{rss_at_end} kB at the end")
     if check_rss:
-        assert rss_after_first_game and rss_at_end, "resident memory not sampled"
-        assert rss_at_end - rss_after_first_game < RSS_SLACK_KB, "resident memory grew"
+        assert rss_baseline and rss_at_end, "resident memory not sampled"
+        assert rss_at_end - rss_baseline < RSS_SLACK_KB, "resident memory grew"
     return checker
 
 

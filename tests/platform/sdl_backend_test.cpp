@@ -3,6 +3,8 @@
 // for them), the window's focus and minimising, full screen and scaling keys.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -212,7 +214,6 @@ TEST_F(sdl_backend_desktop, focus_and_minimising_suspend_until_both_come_back) {
 TEST_F(sdl_backend_desktop, full_screen_and_scaling_keys_act_once_per_press) {
   SDL_Window* w = window();
   ASSERT_NE(w, nullptr);
-  SDL_Renderer* r = SDL_GetRenderer(w);
   const auto full = [&] { return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP; };
   ASSERT_FALSE(full());
 
@@ -228,12 +229,24 @@ TEST_F(sdl_backend_desktop, full_screen_and_scaling_keys_act_once_per_press) {
   EXPECT_FALSE(full());
   EXPECT_EQ(game_input().take_key(13), 1);
 
-  EXPECT_TRUE(SDL_RenderGetIntegerScale(r));
+  // In a 1000x600 window a whole factor leaves the frame at 640x480 with bars
+  // all round; filling makes it 800x600, reaching x 100.
+  SDL_SetWindowSize(w, 1000, 600);
+  backend_->pump_events();
+  raster white(640, 480);
+  std::fill(white.pixels(), white.pixels() + 640 * 480, 0xFFFFFFu);
+  const auto shown_at = [&](int x, int y) {
+    backend_->present(white, -1);
+    SDL_Surface* s = SDL_GetWindowSurface(w);
+    return static_cast<const std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] & 0xFFFFFFu;
+  };
+  EXPECT_EQ(shown_at(120, 300), 0u);
+  EXPECT_EQ(shown_at(500, 300), 0xFFFFFFu);
   push_key(SDL_SCANCODE_F10);
   backend_->pump_events();
-  EXPECT_FALSE(SDL_RenderGetIntegerScale(r));
+  EXPECT_EQ(shown_at(120, 300), 0xFFFFFFu);
   push_key(SDL_SCANCODE_F10);
   backend_->pump_events();
-  EXPECT_TRUE(SDL_RenderGetIntegerScale(r));
+  EXPECT_EQ(shown_at(120, 300), 0u);
   EXPECT_EQ(game_input().key_hits, input_state{}.key_hits);  // none of them reached the game
 }

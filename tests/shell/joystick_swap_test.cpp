@@ -31,10 +31,11 @@ TEST_F(joystick_swap_test, a_removed_stick_stops_acting_and_a_new_one_takes_over
   EXPECT_EQ(mouse_x(), 295);
   EXPECT_EQ(joystick_count() > 0, false);
 
-  in.joystick_attached = true;  // another one, held fully right, its button 1 pressed
+  in.joystick_attached = true;  // another one, held fully right
   in.joy_axis_x = 1.0f;
-  in.press_joy(1);
   ASSERT_TRUE(frame_loop_step());
   EXPECT_EQ(mouse_x(), 300);
+  in.press_joy(1);  // and its button 1 pauses
+  ASSERT_TRUE(frame_loop_step());
   EXPECT_EQ(game_mode, MODE_PAUSE);
 }
