@@ -40,12 +40,18 @@ class sdl_backend : public backend {
     // The window's surface straight from the system (shared memory on X11),
     // not emulated through a GL renderer that may be slow software GL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // With no display SDL would quietly fall back to drawing nowhere (and
+    // its Wayland probe complains on the way); only a player who names a
+    // driver gets one without a desktop.
+    const bool desktop = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("SDL_VIDEODRIVER");
+    if (!desktop) {
+      SDL_SetError("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+      fail_display();
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) fail_display();
-    // With no display SDL quietly falls back to drawing nowhere; only a
-    // player who asks for such a driver gets one.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
-      SDL_SetError("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
+      SDL_SetError("no display found");
       fail_display();
     }
     SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
