@@ -65,7 +65,7 @@ TEST_F(hud_test, each_field_is_drawn_at_its_place_and_hits_replace_time_in_a_wav
     the_player.guess = c.guess;
     const int w = text_width(c.text);
     const int x = c.align == 'l' ? c.x : c.align == 'r' ? c.x - w : c.x - w / 2;
-    const int x0 = x - 8, x1 = std::min(640, x + w + 8);
+    const int x0 = std::max(0, x - 8), x1 = std::min(640, x + w + 8);
 
     cls();
     draw_hud();
