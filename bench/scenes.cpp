@@ -79,20 +79,6 @@ struct snapshot {
 
 std::map<scene, snapshot> scenes;
 
-void frame() {
-  draw_backdrop(1);
-  joy_to_mouse();
-  switch (game_mode) {
-    case MODE_PLAY: play_update(); break;
-    case MODE_PAUSE: pause_update(); break;
-    case MODE_TITLE: menu_update(); break;
-    case MODE_GAME_OVER: game_over_update(); break;
-    case MODE_DYING: dying_update(); break;
-    default: break;
-  }
-  check_pause_inputs();
-  draw_hud();
-}
 
 // A new game as the title menu starts it, played until the ring has settled.
 void new_game(int attack) {
@@ -105,7 +91,7 @@ void new_game(int attack) {
   player_tag::reset(1);
   star_tag::create_all(290);
   game_mode = MODE_PLAY;
-  for (int i = 0; i < 100; ++i) frame();
+  for (int i = 0; i < 100; ++i) draw_frame();
   if (swarm_radius != 120) throw std::runtime_error("the ring did not settle");
 }
 
@@ -140,7 +126,7 @@ snapshot wave_peak() {
       });
       game_input().press_mouse(1);
     }
-    frame();
+    draw_frame();
     const int score = abee_list.size() * 10000 + explosion_list.size() * 100 + particle_list.size();
     if (game_mode == MODE_PLAY && score > best_score) {
       best_score = score;
@@ -155,11 +141,11 @@ snapshot rockets_finish() {
   new_game(0);
   const std::string word = hidden_word;
   for (const char c : word) shoot_letter(std::string(1, c));
-  frame();
+  draw_frame();
   if (play_phase != 1) throw std::runtime_error("the rockets did not start");
   snapshot best = snapshot::take();
   while (play_phase == 1) {
-    frame();
+    draw_frame();
     if (play_phase == 1 && smoke_list.size() >= static_cast<int>(best.smoke.size())) best = snapshot::take();
   }
   return best;
@@ -242,7 +228,7 @@ snapshot title_menu() {
   star_tag::create_all(290);
   game_mode = MODE_TITLE;
   move_mouse(338, 305);
-  for (int i = 0; i < 10; ++i) frame();
+  for (int i = 0; i < 10; ++i) draw_frame();
   return snapshot::take();
 }
 
@@ -277,7 +263,7 @@ void start_bench_game() {
 void restore_scene(scene which) { scenes.at(which).put(); }
 
 void run_frame(scene which) {
-  frame();
+  draw_frame();
   // Live play draws no rockets or smoke; the worst case has them all at once.
   if (which == scene::worst_case) {
     smoke_tag::update_all();

@@ -89,12 +89,16 @@ void wait_while_suspended() {
   if (paused_music) resume_channel(music_channel);
 }
 
-bool frame_loop_step() {
+void draw_frame() {
   draw_backdrop(1);
   joy_to_mouse();
   run_mode_handler();
   check_pause_inputs();
   draw_hud();
+}
+
+bool frame_loop_step() {
+  draw_frame();
   flip(vsync_enabled ? 1 : -1);
   wait_while_suspended();
   return quit_requested == 0 && !app_terminate();

@@ -8,6 +8,8 @@ void start_up();
 void fix_random_seed(unsigned seed);
 // One pass of the frame loop; false once the loop should end.
 bool frame_loop_step();
+// The frame loop's drawing of one frame, everything but presenting it.
+void draw_frame();
 [[noreturn]] void exit_path();
 void joy_to_mouse();
 void wait_while_suspended();
