@@ -26,8 +26,11 @@ constexpr std::int64_t WHOLE_DECODE_LIMIT = 2 * AUDIO_RATE;  // longer sounds ar
 constexpr std::int64_t FIRST_SLICE = 8192;                   // decoded by load_sound itself
 constexpr std::int64_t SLICE_PER_PUMP = 4096;
 
+// Never destroyed: the audio thread may still be mixing while the process
+// exits (an exit from inside a system library, say), and must not meet a
+// mixer that is gone.
 mixer& game_mixer() {
-  static mixer the_mixer;
+  static mixer& the_mixer = *new mixer;
   return the_mixer;
 }
 
