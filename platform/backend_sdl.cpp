@@ -2,6 +2,8 @@
 // letterboxed, keyboard, mouse and one joystick or game controller, and
 // presentation paced to the display's hertz with our own clock.
 #include <SDL.h>
+#include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +29,9 @@ float axis_value(Sint16 raw) {
 // A click that brings the window back into focus only focuses it: it must not
 // pick a menu item or leave the pause menu.
 constexpr Uint32 focus_click_ms = 100;
+
+// How long before a frame is due the pacing stops sleeping and yields.
+constexpr Uint64 spin_us = 1500;
 
 // D-pad directions and hat positions as one set of bits.
 enum : int { dpad_up = 1, dpad_right = 2, dpad_down = 4, dpad_left = 8 };
@@ -167,14 +172,20 @@ class sdl_backend : public backend {
     return std::max(1, std::min(r.w / width_, r.h / height_));
   }
 
+  // Sleeps until shortly before the deadline, then waits out the last
+  // stretch by yielding, which wakes on time where a sleep may not.
   void wait_until(Uint64 deadline) {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     for (;;) {
       const Uint64 now = SDL_GetPerformanceCounter();
       if (now >= deadline) return;
       const Uint64 left_us = (deadline - now) * 1000000 / freq;
-      if (left_us > 2000) SDL_Delay(static_cast<Uint32>((left_us - 1500) / 1000));
-      else if (left_us > 300) SDL_Delay(0);
+      if (left_us > spin_us) {
+        const timespec pause{0, static_cast<long>(left_us - spin_us) * 1000};
+        nanosleep(&pause, nullptr);
+      } else {
+        sched_yield();
+      }
     }
   }
 
