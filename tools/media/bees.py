@@ -73,7 +73,7 @@ def paint_bee(c, cx, cy, k, wing_angle, wing_len, wing_w, queen=False):
     fuzz = noise(c.X.shape, 3 * c.ss / 8, seed=11, octaves=2)
     colour = colour * (0.9 + 0.2 * fuzz[..., None])
     c.paint(ellipse(c, cx, ab_y, ab_rx, ab_ry), lit(colour, n, ambient=0.45, diffuse=0.7,
-                                                   spec=0.55, shine=18))
+                                                   specular=0.55, shine=18))
 
     # Thorax: fuzzy, warm brown-gold.
     th_y = cy - 4.5 * k
@@ -86,9 +86,9 @@ def paint_bee(c, cx, cy, k, wing_angle, wing_len, wing_w, queen=False):
         rn = ellipsoid_normal(c, cx, th_y + 0.5 * k, 8.6 * k, 6.8 * k)
         rcol = ramp(noise(c.X.shape, 1.5 * c.ss / 8, seed=8, octaves=2),
                     [(0.0, '#c8b8d8'), (1.0, '#fff8f0')])
-        c.paint(ruff, lit(rcol, rn, ambient=0.55, diffuse=0.5, spec=0.2))
+        c.paint(ruff, lit(rcol, rn, ambient=0.55, diffuse=0.5, specular=0.2))
     c.paint(ellipse(c, cx, th_y, 7 * k, 6 * k), lit(th_col, n, ambient=0.45, diffuse=0.65,
-                                                     spec=0.25, shine=10))
+                                                     specular=0.25, shine=10))
 
     # Wings: fore and hind on each side, rooted on the thorax.
     tint = ('#c9e6ff', '#8fb8ea') if not queen else ('#eadcff', '#b49ae8')
@@ -108,12 +108,12 @@ def paint_bee(c, cx, cy, k, wing_angle, wing_len, wing_w, queen=False):
         c.paint(thick_line(c, x1, y1, x2, y2, 1.3 * k), rgb('#3b2414'))
         c.paint(circle(c, x2, y2, 1.4 * k), lit(rgb('#5a3a24'), ellipsoid_normal(c, x2, y2, 1.4 * k, 1.4 * k)))
     n = ellipsoid_normal(c, cx, hd_y, 5.8 * k, 4.6 * k)
-    c.paint(ellipse(c, cx, hd_y, 5.8 * k, 4.6 * k), lit(rgb('#4a2e1a'), n, spec=0.5))
+    c.paint(ellipse(c, cx, hd_y, 5.8 * k, 4.6 * k), lit(rgb('#4a2e1a'), n, specular=0.5))
     for side in (-1, 1):
         ex, ey = cx + side * 3.6 * k, hd_y - 0.4 * k
         n = ellipsoid_normal(c, ex, ey, 2.5 * k, 3.4 * k, side * 20)
         c.paint(ellipse(c, ex, ey, 2.5 * k, 3.4 * k, side * 20),
-                lit(rgb('#2b1838'), n, ambient=0.5, diffuse=0.5, spec=1.0, shine=30))
+                lit(rgb('#2b1838'), n, ambient=0.5, diffuse=0.5, specular=1.0, shine=30))
     if queen:
         _crown(c, cx, hd_y - 4.5 * k, k)
 
@@ -130,9 +130,9 @@ def _crown(c, cx, base_y, k):
     for x in (-w, 0, w):
         y = base_y - (h if x == 0 else h * 0.55)
         n = ellipsoid_normal(c, cx + x, y, 1.3 * k, 1.3 * k)
-        c.paint(circle(c, cx + x, y, 1.3 * k), lit(rgb('#ff3a6a'), n, spec=1.0))
+        c.paint(circle(c, cx + x, y, 1.3 * k), lit(rgb('#ff3a6a'), n, specular=1.0))
     n = ellipsoid_normal(c, cx, base_y - 0.2 * k, 1.4 * k, 1.0 * k)
-    c.paint(ellipse(c, cx, base_y - 0.2 * k, 1.4 * k, 1.0 * k), lit(rgb('#3ad0ff'), n, spec=1.0))
+    c.paint(ellipse(c, cx, base_y - 0.2 * k, 1.4 * k, 1.0 * k), lit(rgb('#3ad0ff'), n, specular=1.0))
 
 
 SMALL_WINGS = ((-18, 17.0), (22, 15.0), (62, 13.0))  # spread, half folded, folded

@@ -52,7 +52,7 @@ def honeycomb(side, seed):
                                (x + 1.3, y + CELL_R + length)])
             drip = np.maximum(drip, circle(v, x + 0.7, y + CELL_R + length, 2.9))
             n = height_normal(blur(drip, 1.2 * c.ss), 2.0, c.ss)
-            v.paint(drip, lit(rgb('#e0800e'), n, ambient=0.55, diffuse=0.6, spec=0.9, shine=30))
+            v.paint(drip, lit(rgb('#e0800e'), n, ambient=0.55, diffuse=0.6, specular=0.9, shine=30))
     return c.solid()
 
 
@@ -62,7 +62,7 @@ def _cell(c, x, y, kind, rng):
     wall_h = blur(outer, 1.0 * c.ss) - 0.6 * blur(inner, 1.0 * c.ss)
     n = height_normal(wall_h, 1.6, c.ss)
     wax = ramp((c.Y - y) / (2 * CELL_R) + 0.5, [(0.0, '#f0b840'), (1.0, '#a8601a')])
-    c.paint(outer, lit(wax, n, ambient=0.45, diffuse=0.55, spec=0.35, shine=16))
+    c.paint(outer, lit(wax, n, ambient=0.45, diffuse=0.55, specular=0.35, shine=16))
     dx, dy = (c.X - x) / CELL_R, (c.Y - y) / CELL_R
     if kind == 'honey':
         depth = np.clip(0.5 + 0.45 * (dx + dy), 0, 1)
@@ -73,7 +73,7 @@ def _cell(c, x, y, kind, rng):
     elif kind == 'capped':
         n = height_normal(blur(inner, 2.5 * c.ss), 2.2, c.ss)
         cap = ramp(np.full_like(dx, rng.uniform(0, 1)), [(0.0, '#ecbc62'), (1.0, '#d89c48')])
-        c.paint(inner, lit(cap, n, ambient=0.5, diffuse=0.55, spec=0.2))
+        c.paint(inner, lit(cap, n, ambient=0.5, diffuse=0.55, specular=0.2))
     else:
         # An empty cell: a dark well, its far (lower right) wall catching light.
         well = ramp(np.clip(0.5 + 0.5 * (dx + dy), 0, 1),
@@ -94,9 +94,9 @@ def chrome(n):
                                    (1.0, '#3c4ca8')])
     ground = ramp(np.clip(-up, 0, 1), [(0.0, '#3a2c48'), (0.25, '#5a4a6c'), (1.0, '#b8a8c8')])
     col = np.where((up > 0)[..., None], sky, ground)
-    spec = np.clip(n @ LIGHT, 0, 1) ** 60
+    highlight = np.clip(n @ LIGHT, 0, 1) ** 60
     rim = smoothstep(0.35, 0.0, n[..., 2])
-    return np.clip(col * (1 - 0.3 * rim[..., None]) + 1.2 * spec[..., None], 0, 1)
+    return np.clip(col * (1 - 0.3 * rim[..., None]) + 1.2 * highlight[..., None], 0, 1)
 
 
 def orb(side):

@@ -67,7 +67,7 @@ def title(font_path):
     n = height_normal(blur(letters, 2.2 * c.ss), 2.4, c.ss)
     face = ramp((c.Y - y0) / 80, [(0.0, '#fff6b0'), (0.35, '#ffd030'), (0.7, '#ff9a10'),
                                   (1.0, '#e05a08')])
-    c.paint(letters, lit(face, n, ambient=0.6, diffuse=0.55, spec=0.5, shine=20))
+    c.paint(letters, lit(face, n, ambient=0.6, diffuse=0.55, specular=0.5, shine=20))
     gloss = letters * smoothstep(y0 + 27, y0 + 19, c.Y) * 0.35
     c.paint(gloss, rgb('#ffffff'))
     _comb_band(c, 150)
@@ -88,7 +88,7 @@ def _comb_band(c, y):
         outer = hexagon(view, x, cy, r)
         inner = hexagon(view, x, cy, r - 2.4)
         n = height_normal(blur(outer, 1.0 * c.ss) - 0.5 * blur(inner, 1.0 * c.ss), 1.6, c.ss)
-        view.paint(outer, lit(rgb('#f0b040'), n, ambient=0.55, diffuse=0.6, spec=0.4))
+        view.paint(outer, lit(rgb('#f0b040'), n, ambient=0.55, diffuse=0.6, specular=0.4))
         d = ((view.X - x) + (view.Y - cy)) / (2 * r) + 0.5
         honey = ramp(d, [(0.0, '#ffd050'), (0.5, '#f09010'), (1.0, '#9a4204')])
         shine = np.exp(-((view.X - x + 2.5) ** 2 + (view.Y - cy + 3) ** 2) / 4.0)
@@ -134,7 +134,7 @@ def maker_logo(font_path):
     r = np.hypot(c.X - ex, c.Y - ey) / 30
     nc = ellipsoid_normal(c, ex, ey, 34, 34)
     c.paint(core, lit(ramp(r, [(0.0, '#ffe0ff'), (0.45, '#c050ff'), (1.0, '#401080')]), nc,
-                      ambient=0.85, diffuse=0.3, spec=0.7, shine=30))
+                      ambient=0.85, diffuse=0.3, specular=0.7, shine=30))
     # A stylised falling glyph in the core: a Q made of a ring and a tail.
     q_ring = np.clip(smoothstep(14.5, 13.5, np.hypot(c.X - ex, c.Y - ey + 2))
                      - smoothstep(8.5, 7.5, np.hypot(c.X - ex, c.Y - ey + 2)), 0, 1)

@@ -161,14 +161,14 @@ def height_normal(height, strength, ss):
     return n / np.linalg.norm(n, axis=-1, keepdims=True)
 
 
-def lit(base, normal, ambient=0.35, diffuse=0.75, spec=0.6, shine=24.0,
+def lit(base, normal, ambient=0.35, diffuse=0.75, specular=0.6, shine=24.0,
         spec_colour=(1.0, 1.0, 1.0)):
     """Base colour under the game's top-left light, with a white highlight."""
     d = np.clip(normal @ LIGHT, 0, 1)
     s = np.clip(normal @ HALF, 0, 1) ** shine
     base = np.asarray(base, dtype=float)
     return np.clip(base * (ambient + diffuse * d)[..., None]
-                   + spec * s[..., None] * np.asarray(spec_colour), 0, 1)
+                   + specular * s[..., None] * np.asarray(spec_colour), 0, 1)
 
 
 def blur(a, sigma):

@@ -28,7 +28,7 @@ def ship(pose):
         wing = polygon(c, [(px(3), 19 + 2 * sweep), (px(span), tip_y - 6),
                            (px(span), tip_y + 2), (px(3), 38)])
         bevel(c, wing, ramp(c.Y / 50, [(0.3, '#e8ecf8'), (0.9, '#8e98c0')]), 1.2,
-              ambient=0.5, diffuse=0.6, spec=0.35)
+              ambient=0.5, diffuse=0.6, specular=0.35)
         stripe = polygon(c, [(px(7), 27 + 1.6 * sweep), (px(span - 2), tip_y - 2.5),
                              (px(span - 2), tip_y), (px(7), 30.5 + 1.6 * sweep)])
         c.paint(stripe, rgb('#b040e0'))
@@ -47,7 +47,7 @@ def ship(pose):
     hull = polygon(c, [(24, 2), (27.2, 10), (29.5, 24), (29.5, 38), (18.5, 38),
                        (18.5, 24), (20.8, 10)])
     bevel(c, hull, ramp(c.Y / 50, [(0.0, '#ffffff'), (0.5, '#dfe4f4'), (1.0, '#9aa4c8')]),
-          2.2, ambient=0.45, diffuse=0.7, spec=0.5)
+          2.2, ambient=0.45, diffuse=0.7, specular=0.5)
     nose = polygon(c, [(24, 2), (26.2, 7.5), (21.8, 7.5)])
     c.paint(nose, rgb('#7040d8'))
     for y in (30.5, 33.5):
@@ -57,7 +57,7 @@ def ship(pose):
     n = ellipsoid_normal(c, 24, 17, 3.4, 6.5)
     glass = ramp((c.Y - 10) / 14, [(0.0, '#a8f4ff'), (0.6, '#1aa0d8'), (1.0, '#0a3a78')])
     c.paint(ellipse(c, 24, 17, 3.4, 6.5), lit(glass, n, ambient=0.7, diffuse=0.4,
-                                               spec=1.0, shine=40))
+                                               specular=1.0, shine=40))
     return c.solid()
 
 
@@ -68,13 +68,13 @@ def hex_cell():
     c = Canvas(48, 50)
     outer = hexagon(c, 24, 25, 24.4)
     rim = ramp((c.X + c.Y) / 98, [(0.2, '#f0b060'), (0.5, '#b46a26'), (0.9, '#6e3a14')])
-    bevel(c, outer, rim, 2.0, strength=1.4, ambient=0.5, diffuse=0.65, spec=0.4)
+    bevel(c, outer, rim, 2.0, strength=1.4, ambient=0.5, diffuse=0.65, specular=0.4)
     inner = hexagon(c, 24, 25, 19.0)
     # The face is sunk in: its upper-left wall is in shade.
     sink = blur(inner, 2.2 * c.ss)
     n = height_normal(-sink, 2.0, c.ss)
     face = ramp(c.Y / 50, [(0.1, '#6a3a18'), (0.9, '#3e2010')])
-    c.paint(inner, lit(face, n, ambient=0.75, diffuse=0.4, spec=0.15))
+    c.paint(inner, lit(face, n, ambient=0.75, diffuse=0.4, specular=0.15))
     return c.solid()
 
 
@@ -126,7 +126,7 @@ def smoke_puff():
     n = height_normal(height / 14, 1.0, c.ss)
     grain = noise(c.X.shape, 5 * c.ss, seed=21, octaves=2)
     base = ramp(grain, [(0.0, '#b4b4be'), (1.0, '#eeeef2')])
-    c.paint(mask, lit(base, n, ambient=0.62, diffuse=0.5, spec=0.08))
+    c.paint(mask, lit(base, n, ambient=0.62, diffuse=0.5, specular=0.08))
     return c.solid()
 
 
@@ -146,7 +146,7 @@ def arrow_pointer():
                            (8.4, 13.3), (14.0, 13.3)]))
     face = ramp((c.X - tx + c.Y - ty) / 32, [(0.0, '#ffffff'), (0.3, '#fff080'),
                                              (1.0, '#ffa818')])
-    bevel(c, inner, face, 0.8, ambient=0.6, diffuse=0.5, spec=0.4)
+    bevel(c, inner, face, 0.8, ambient=0.6, diffuse=0.5, specular=0.4)
     return c.solid()
 
 
@@ -235,7 +235,7 @@ def crosshair():
         shape = np.maximum(shape, polygon(c, pts))
     shape = np.maximum(shape, circle(c, 20, 20, 1.6))
     base = ramp((c.X + c.Y) / 80, [(0.2, '#ff8070'), (0.5, '#ff2020'), (0.9, '#a00818')])
-    bevel(c, shape, base, 0.9, strength=1.2, ambient=0.55, diffuse=0.6, spec=0.6)
+    bevel(c, shape, base, 0.9, strength=1.2, ambient=0.55, diffuse=0.6, specular=0.6)
     return c.solid()
 
 

@@ -105,9 +105,9 @@ def spectral(x, gain_of_hz):
     """Applies a zero-phase gain curve (a function of frequency in Hz)."""
     n = len(x)
     size = 1 << int(np.ceil(np.log2(max(n, 2) * 2)))
-    spec = np.fft.rfft(x, size)
+    spectrum = np.fft.rfft(x, size)
     hz = np.fft.rfftfreq(size, 1 / RATE)
-    return np.fft.irfft(spec * gain_of_hz(hz), size)[:n]
+    return np.fft.irfft(spectrum * gain_of_hz(hz), size)[:n]
 
 
 def lowpass(x, cutoff, order=2):
@@ -244,8 +244,8 @@ def convolve(x, ir):
     size = 1 << int(np.ceil(np.log2(n + len(ir))))
     out = np.zeros_like(x)
     for ch in range(2):
-        spec = np.fft.rfft(x[:, ch], size) * np.fft.rfft(ir[:, ch], size)
-        out[:, ch] = np.fft.irfft(spec, size)[:n]
+        spectrum = np.fft.rfft(x[:, ch], size) * np.fft.rfft(ir[:, ch], size)
+        out[:, ch] = np.fft.irfft(spectrum, size)[:n]
     return out
 
 
