@@ -241,14 +241,7 @@ void start_bench_game() {
 #ifdef GLYPHFALL_BUILD_DIR
   std::filesystem::current_path(GLYPHFALL_BUILD_DIR);  // data/ with the sounds
 #endif
-  platform_options options;
-  options.headless = true;
-  std::string error;
-  platform_start(options, error);
-  open_graphics(640, 480, 32, 60, 2);
-  auto_image_flags(9);
-  create_blank_images();
-  load_media();
+  start_headless_media();
   music_channel = alloc_channel();
 
   scenes[scene::title] = title_menu();

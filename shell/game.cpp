@@ -36,6 +36,17 @@ void start_up() {
   seed_rnd(seed_fixed ? fixed_seed : static_cast<std::uint32_t>(millisecs()));
 }
 
+void start_headless_media() {
+  platform_options options;
+  options.headless = true;
+  std::string error;
+  platform_start(options, error);
+  open_graphics(640, 480, 32, 60, 2);
+  auto_image_flags(9);
+  create_blank_images();
+  load_media();
+}
+
 namespace {
 void run_mode_handler() {
   switch (game_mode) {

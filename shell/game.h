@@ -4,6 +4,9 @@
 // Runs the game from start-up to the exit path; never returns.
 [[noreturn]] void run_game();
 void start_up();
+// The headless platform with the display open and the media loaded, and no
+// frame loop: what tests and benchmarks play on.
+void start_headless_media();
 // Start-up seeds the random sequence with this instead of the clock.
 void fix_random_seed(unsigned seed);
 // One pass of the frame loop; false once the loop should end.

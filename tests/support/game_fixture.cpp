@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/input.h"
+#include "shell/game.h"
 #include "shell/sound_log.h"
 
 void start_test_platform() {
@@ -12,14 +13,7 @@ void start_test_platform() {
 #ifdef GLYPHFALL_BUILD_DIR
   std::filesystem::current_path(GLYPHFALL_BUILD_DIR);
 #endif
-  platform_options options;
-  options.headless = true;
-  std::string error;
-  platform_start(options, error);
-  open_graphics(640, 480, 32, 60, 2);
-  auto_image_flags(9);
-  create_blank_images();
-  load_media();
+  start_headless_media();
 }
 
 void game_test::SetUp() {
