@@ -4,7 +4,7 @@
 #include "bench/scenes.h"
 #include "platform/font.h"
 #include "platform/raster.h"
-#include "shell/media.h"
+#include "play/media.h"
 
 namespace {
 

@@ -10,10 +10,11 @@
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/startup.h"
+#include "play/media.h"
 #include "play/round.h"
+#include "play/state.h"
+#include "play/words.h"
 #include "shell/game.h"
-#include "shell/globals.h"
-#include "shell/media.h"
 #include "shell/screens.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "play/round.h"
-#include "shell/globals.h"
-#include "shell/media.h"
+#include "play/media.h"
+#include "play/state.h"
+#include "play/words.h"
 
 namespace {
 

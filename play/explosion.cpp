@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "shell/globals.h"
-#include "shell/media.h"
+#include "play/media.h"
+#include "play/state.h"
 
 void explosion_tag::create_it(float x, float y, int small) {
   explosion_tag& e = explosion_list.add(std::make_unique<explosion_tag>());

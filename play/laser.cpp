@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "shell/globals.h"
-#include "shell/media.h"
+#include "play/media.h"
+#include "play/state.h"
 
 void laser_tag::create_it(float x, float ey) {
   laser_tag& l = laser_list.add(std::make_unique<laser_tag>());

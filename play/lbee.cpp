@@ -1,8 +1,8 @@
 #include "play/lbee.h"
 
 #include "platform/platform.h"
-#include "shell/globals.h"
-#include "shell/media.h"
+#include "play/media.h"
+#include "play/state.h"
 
 void lbee_tag::create_all() {
   float a = 0.0f;

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "shell/globals.h"
-#include "shell/media.h"
+#include "play/media.h"
+#include "play/state.h"
 
 void particle_tag::create_em(float x, float y, int count, int frame) {
   for (int i = 0; i < count; ++i) {

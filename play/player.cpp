@@ -1,9 +1,10 @@
 #include "play/player.h"
 
 #include "platform/platform.h"
+#include "play/media.h"
 #include "play/round.h"
-#include "shell/globals.h"
-#include "shell/media.h"
+#include "play/state.h"
+#include "play/words.h"
 
 void player_tag::reset(int new_game) {
   player_tag& p = the_player;

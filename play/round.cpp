@@ -1,8 +1,8 @@
 #include "play/round.h"
 
 #include "platform/platform.h"
-#include "shell/globals.h"
-#include "shell/media.h"
+#include "play/media.h"
+#include "play/state.h"
 
 namespace {
 
@@ -111,25 +111,6 @@ void live_play() {
 }
 
 }  // namespace
-
-void new_word(int level_difficulty) {
-  const int index = static_cast<int>(rnd(0, 150));
-  if (level_difficulty == 0) {
-    hidden_word = short_words[index];
-  } else if (level_difficulty == 1) {
-    hidden_word = long_words[index];
-  } else {
-    const int coin = static_cast<int>(rnd(0, 2));
-    hidden_word = coin == 0 ? short_words[index] : long_words[index];
-  }
-  the_player.time = 60;
-  the_player.guess = 12;
-  word_letters.fill("?");
-}
-
-void reveal_word() {
-  for (std::size_t i = 0; i < hidden_word.size(); ++i) word_letters[i] = hidden_word.substr(i, 1);
-}
 
 void draw_word() {
   const int n = static_cast<int>(hidden_word.size());

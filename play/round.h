@@ -1,10 +1,6 @@
 // One round: the hidden word, its cells, the queen, the ring and the clock.
 #pragma once
 
-void read_short_words();
-void read_long_words();
-void new_word(int difficulty);
-void reveal_word();
 void draw_word();
 void draw_queen();
 // What a shot that hit letter bees does to the word, the tries and the score.

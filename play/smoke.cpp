@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "shell/globals.h"
-#include "shell/media.h"
+#include "play/media.h"
+#include "play/state.h"
 
 void smoke_tag::create_it(float x, float y) {
   smoke_tag& s = smoke_list.add(std::make_unique<smoke_tag>());

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "shell/globals.h"
-#include "shell/media.h"
+#include "play/media.h"
+#include "play/state.h"
 
 void star_tag::create_all(int n) {
   for (int i = 0; i < n; ++i) {

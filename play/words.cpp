@@ -1,11 +1,13 @@
-// The word data: 150 short words for Easy, then 150 long words for Normal,
-// read once at start-up through word_data_cursor.
+#include "play/words.h"
+
 #include <array>
 
-#include "play/round.h"
-#include "shell/globals.h"
+#include "platform/platform.h"
+#include "play/state.h"
 
 namespace {
+// The word data: 150 short words for Easy, then 150 long words for Normal,
+// read once at start-up through word_data_cursor.
 // clang-format off
 const std::array<const char*, 300> word_data = {
   "MAN", "AUTO", "WOMAN", "SAIL", "BOAT", "CAR", "BIKE", "WOMAN", "BOAR", "CAT", "DOG", "CAST", "COAL",
@@ -50,3 +52,22 @@ void read_words(std::array<std::string, N>& list) {
 
 void read_short_words() { read_words(short_words); }
 void read_long_words() { read_words(long_words); }
+
+void new_word(int level_difficulty) {
+  const int index = static_cast<int>(rnd(0, 150));
+  if (level_difficulty == 0) {
+    hidden_word = short_words[index];
+  } else if (level_difficulty == 1) {
+    hidden_word = long_words[index];
+  } else {
+    const int coin = static_cast<int>(rnd(0, 2));
+    hidden_word = coin == 0 ? short_words[index] : long_words[index];
+  }
+  the_player.time = 60;
+  the_player.guess = 12;
+  word_letters.fill("?");
+}
+
+void reveal_word() {
+  for (std::size_t i = 0; i < hidden_word.size(); ++i) word_letters[i] = hidden_word.substr(i, 1);
+}

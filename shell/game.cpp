@@ -2,12 +2,15 @@
 
 #include "platform/platform.h"
 #include "platform/startup.h"
+#include "play/media.h"
 #include "play/round.h"
-#include "shell/globals.h"
+#include "play/state.h"
+#include "play/words.h"
 #include "shell/hiscore.h"
-#include "shell/media.h"
 #include "shell/screens.h"
 #include "shell/state_dump.h"
+
+int pointer_x = 0, pointer_y = 0;
 
 namespace {
 bool seed_fixed = false;

@@ -1,6 +1,12 @@
 // The main program: start-up, the frame loop and the exit path.
 #pragma once
 
+// Presentation and joystick settings; nothing in the game changes them.
+constexpr int vsync_enabled = 0;
+constexpr float joy_left_value = -1.0f, joy_right_value = 1.0f, joy_up_value = -1.0f, joy_down_value = 1.0f;
+// The pointer as joy_to_mouse moves it.
+extern int pointer_x, pointer_y;
+
 // Runs the game from start-up to the exit path; never returns.
 [[noreturn]] void run_game();
 void start_up();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "shell/globals.h"
+#include "play/state.h"
 
 namespace {
 const char* const hiscore_path = "data\\hiscore.dat";

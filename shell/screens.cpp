@@ -1,9 +1,11 @@
 #include "shell/screens.h"
 
 #include "platform/platform.h"
+#include "play/media.h"
 #include "play/round.h"
-#include "shell/globals.h"
-#include "shell/media.h"
+#include "play/state.h"
+#include "shell/game.h"
+#include "shell/menu_texts.h"
 
 namespace {
 

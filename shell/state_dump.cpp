@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/platform.h"
-#include "shell/globals.h"
-#include "shell/media.h"
-#include "shell/sound_log.h"
+#include "play/media.h"
+#include "play/sound_log.h"
+#include "play/state.h"
 
 using nlohmann::json;
 

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <vector>
 
-#include "shell/globals.h"
+#include "play/state.h"
 #include "shell/hiscore.h"
 
 namespace fs = std::filesystem;

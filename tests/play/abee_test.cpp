@@ -8,8 +8,8 @@
 #include "play/abee.h"
 #include "play/explosion.h"
 #include "play/particle.h"
-#include "shell/globals.h"
-#include "shell/sound_log.h"
+#include "play/sound_log.h"
+#include "play/state.h"
 #include "support/game_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "play/particle.h"
 #include "play/smoke.h"
 #include "play/star.h"
-#include "shell/globals.h"
+#include "play/state.h"
 #include "support/game_fixture.h"
 
 namespace {

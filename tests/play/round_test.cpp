@@ -6,8 +6,9 @@
 
 #include "platform/input.h"
 #include "play/round.h"
-#include "shell/globals.h"
-#include "shell/sound_log.h"
+#include "play/sound_log.h"
+#include "play/state.h"
+#include "play/words.h"
 #include "support/game_fixture.h"
 
 namespace {

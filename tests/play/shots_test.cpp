@@ -8,8 +8,8 @@
 #include "play/particle.h"
 #include "play/rocket.h"
 #include "play/smoke.h"
-#include "shell/globals.h"
-#include "shell/sound_log.h"
+#include "play/sound_log.h"
+#include "play/state.h"
 #include "support/game_fixture.h"
 
 namespace {

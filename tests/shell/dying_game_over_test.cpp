@@ -3,11 +3,11 @@
 #include <string>
 
 #include "platform/input.h"
-#include "play/round.h"
-#include "shell/globals.h"
-#include "shell/media.h"
+#include "play/media.h"
+#include "play/sound_log.h"
+#include "play/state.h"
+#include "play/words.h"
 #include "shell/screens.h"
-#include "shell/sound_log.h"
 #include "support/game_fixture.h"
 
 namespace {

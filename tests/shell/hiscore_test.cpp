@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/globals.h"
+#include "play/state.h"
 #include "shell/hiscore.h"
 #include "support/game_fixture.h"
 #include "tests/shell/program_run.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/globals.h"
+#include "play/state.h"
 #include "shell/screens.h"
 #include "support/game_fixture.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/input.h"
-#include "play/round.h"
+#include "play/media.h"
+#include "play/state.h"
+#include "play/words.h"
 #include "shell/game.h"
-#include "shell/globals.h"
-#include "shell/media.h"
 #include "shell/screens.h"
 #include "support/game_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "platform/input.h"
+#include "play/sound_log.h"
 #include "shell/game.h"
-#include "shell/sound_log.h"
 
 void start_test_platform() {
   static bool started = false;

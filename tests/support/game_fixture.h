@@ -6,8 +6,8 @@
 
 #include "platform/platform.h"
 #include "platform/startup.h"
-#include "shell/globals.h"
-#include "shell/media.h"
+#include "play/media.h"
+#include "play/state.h"
 
 class game_test : public ::testing::Test {
  protected:

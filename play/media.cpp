@@ -1,7 +1,7 @@
-#include "shell/media.h"
+#include "play/media.h"
 
-#include "shell/globals.h"
-#include "shell/sound_log.h"
+#include "play/sound_log.h"
+#include "play/state.h"
 
 Image img_flame, img_pause_shot, img_backdrop, img_honeycomb;
 Image img_rocket, img_star, img_crosshair, img_ring, img_queen, img_sprites, img_orbs;

@@ -1,4 +1,4 @@
-// Every global of the game, in one place with its starting value.
+// The round's state: every global the round reads and writes, with the record lists.
 #pragma once
 
 #include <array>
@@ -25,9 +25,6 @@ constexpr int MODE_DYING = 6;
 extern int game_mode;
 extern int quit_requested;
 extern int play_phase;
-extern int vsync_enabled;
-extern float joy_left_value, joy_right_value, joy_up_value, joy_down_value;
-extern int pointer_x, pointer_y;
 
 extern int difficulty;
 extern int attack_mode;
@@ -70,12 +67,7 @@ extern actor_list<explosion_tag> explosion_list;
 extern actor_list<rocket_tag> rocket_list;
 extern actor_list<smoke_tag> smoke_list;
 
-extern const std::array<std::string, 2> on_off_labels;
-extern const std::array<std::string, 3> difficulty_labels;
-extern const std::array<std::string, 11> volume_labels;
 extern const std::array<std::string, 6> tally_texts;
-extern const std::array<std::string, 6> menu_texts;
-extern const std::string credit_line;
 
 // Puts every global back to its starting value and empties the lists
 // (the media are left alone).

@@ -1,4 +1,4 @@
-#include "shell/sound_log.h"
+#include "play/sound_log.h"
 
 #include "platform/platform.h"
 

@@ -1,11 +1,8 @@
-#include "shell/globals.h"
+#include "play/state.h"
 
 int game_mode;
 int quit_requested;
 int play_phase;
-int vsync_enabled;
-float joy_left_value, joy_right_value, joy_up_value, joy_down_value;
-int pointer_x, pointer_y;
 
 int difficulty;
 int attack_mode;
@@ -48,27 +45,14 @@ actor_list<explosion_tag> explosion_list;
 actor_list<rocket_tag> rocket_list;
 actor_list<smoke_tag> smoke_list;
 
-const std::array<std::string, 2> on_off_labels = {"Off", "ON"};
-const std::array<std::string, 3> difficulty_labels = {"Easy", "Normal", "Random"};
-const std::array<std::string, 11> volume_labels = {"Off", "10%", "20%", "30%", "40%", "50%",
-                                                   "60%", "70%", "80%", "90%", "Max"};
 const std::array<std::string, 6> tally_texts = {
     "Round Complete!", "Queen Bonus ", "Time Left Bonus ", "Tries Left Bonus ", "Total Bonus ",
     "Left Click To Continue ..."};
-const std::array<std::string, 6> menu_texts = {"Start Game",    "Difficulty ",   "Attack Mode ",
-                                               "Sound Volume ", "Music Volume ", "Exit Game"};
-const std::string credit_line = "Glyphfall 1.0  -  by Quorvix";
 
 void reset_globals() {
   game_mode = 0;
   quit_requested = 0;
   play_phase = 0;
-  vsync_enabled = 0;
-  joy_left_value = -1.0f;
-  joy_right_value = 1.0f;
-  joy_up_value = -1.0f;
-  joy_down_value = 1.0f;
-  pointer_x = pointer_y = 0;
   difficulty = 0;
   attack_mode = 0;
   sound_volume_index = 10;
