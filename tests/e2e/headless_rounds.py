@@ -85,6 +85,9 @@ def wave_survived(game):
     check(trace[ended]["abee_launched"] == 100, "a wave launches 100 bees")
     check(trace[ended]["game_mode"] == 2, "the ship survives the wave")
     check(trace[ended]["music"]["track"] == 1, "the round's music comes back")
+    started = first_frame(trace, lambda s: s["attack_wave"] == 1)
+    silent = [s["frame"] for s in trace[started:ended] if not (s["music"]["track"] == 2 and s["music"]["playing"])]
+    check(not silent, f"the attack track stops before the wave ends (frames {silent[:1]}..{silent[-1:]})")
     settled = ended + 100
     after, _ = game.run(settled, script)
     clicks, _ = letter_clicks(after, unique_letters(word), settled)

@@ -151,7 +151,7 @@ const sound_case sounds[] = {
     {"shoot", 0.05, 1.5, false},  {"beehit", 0.05, 1.5, false}, {"rocket", 0.05, 1.5, false},
     {"good", 0.05, 1.5, false},   {"wrong", 0.05, 1.5, false},  {"flyout", 0.05, 1.5, false},
     {"dive", 0.05, 3.0, false},   {"explode", 0.05, 3.0, false}, {"menu", 0.05, 1.5, false},
-    {"guessit", 30.0, 90.0, true}, {"attack", 25.0, 30.0, false}, {"destroy", 30.0, 90.0, true},
+    {"guessit", 30.0, 90.0, true}, {"attack", 36.0, 45.0, false}, {"destroy", 30.0, 90.0, true},
     {"thebees", 30.0, 90.0, true},
 };
 
@@ -191,6 +191,25 @@ TEST(MediaSounds, effects_start_and_end_without_a_click) {
     for (int ch = 0; ch < 2; ++ch) {
       EXPECT_LE(std::abs(int{s[ch]}), 655) << "first sample, channel " << ch;
       EXPECT_LE(std::abs(int{s[s.size() - 2 + ch]}), 655) << "last sample, channel " << ch;
+    }
+  }
+}
+
+// A sound cut off mid-note clicks: a millisecond loud enough to hear (above
+// about -30 dBFS) followed at once by a near-silent one (below about -47 dBFS).
+// Every note must fade out instead.
+TEST(MediaSounds, effects_never_fall_silent_in_one_step) {
+  constexpr std::size_t ms = 44;  // one millisecond of frames at 44100 Hz
+  for (const auto& c : sounds) {
+    if (c.max_seconds > 3.0) continue;
+    SCOPED_TRACE(c.name);
+    const auto audio = decode_ogg(read_source_file(std::string("data/") + c.name + ".ogg"));
+    ASSERT_TRUE(audio);
+    const auto& s = audio->samples;
+    for (std::size_t at = 2 * ms; at + 2 * ms <= s.size(); at += 2 * (ms / 4)) {  // quarter-ms steps
+      const double before = rms(s, at - 2 * ms, 2 * ms), after = rms(s, at, 2 * ms);
+      ASSERT_FALSE(before > 1000.0 && after < 150.0)
+          << "cut from rms " << before << " to " << after << " at " << at / 2 / 44.1 << " ms";
     }
   }
 }

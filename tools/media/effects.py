@@ -144,7 +144,8 @@ def menu():
         m = samples(length)
         tt = seconds(m)
         tone = additive(np.full(m, pitch), m, square_partials, bright=lambda k: np.exp(-k * 0.5))
-        tone *= np.clip(tt / 0.002, 0, 1) * np.exp(-tt / 0.03)
+        # Each blip fades in and out on its own, so neither ends with a click.
+        tone = fade_edges(tone * np.exp(-tt / 0.03), 0.002, 0.012)
         s0 = samples(start)
         out[s0:s0 + m] += tone[:len(out) - s0]
     return fade_edges(_stereo(out), 0.001, 0.01)

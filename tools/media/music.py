@@ -294,7 +294,11 @@ RIFF = {
     'rise2': "C6:0.5 C#6:0.5 D6:0.5 D#6:0.5 E6:0.5 D#6:0.5 E6:0.5 F#6:0.5",
 }
 RIFF_CHORDS = {'A': 'Em', 'B': 'F', 'C': 'C', 'D': 'B', 'rise1': 'Em', 'rise2': 'B'}
-ATTACK_FORM = ['A', 'B', 'A', 'D', 'A', 'B', 'C', 'D', 'A', 'B', 'A', 'D', 'rise1', 'rise2']
+# Long enough to cover a whole wave: 100 bees a 16 frames apart, then the last
+# ones falling off the screen, about 32 s when none is shot.
+ATTACK_FORM = ['A', 'B', 'A', 'D', 'A', 'B', 'C', 'D', 'A', 'B', 'A', 'D', 'A', 'B', 'C', 'D',
+               'A', 'B', 'A', 'D', 'rise1', 'rise2']
+HIGH_SECTION = range(8, 12)  # the riff an octave up
 
 
 def siren(note_, held, vel):
@@ -309,7 +313,8 @@ def siren(note_, held, vel):
 
 
 def attack():
-    s = Song(bpm=160, bars=17, seed=14)
+    last = len(ATTACK_FORM) + 2  # two bars of siren first, then the riffs, then the final hit
+    s = Song(bpm=160, bars=last + 1, seed=14)
     s.add(siren, [(0, 8, note('E5'), 0.8)], gain=1.3, reverb=0.3)
     for bar in range(2):
         drums(s, bar, {'T': 'x...x...x...x...', 't': '..x...x...x.x.xx',
@@ -318,7 +323,7 @@ def attack():
     for i, name in enumerate(ATTACK_FORM):
         bar = i + 2
         chords.append(RIFF_CHORDS[name])
-        octave = 12 if 8 <= i < 12 else 0
+        octave = 12 if i in HIGH_SECTION else 0
         line(s, RIFF[name], bar, ins.square_lead, gain=0.7, pan_pos=0.1, reverb=0.2,
              delay=0.1, shift=octave)
         if i >= 4:
@@ -327,24 +332,24 @@ def attack():
         pat = {'k': 'x..x..x.x..x..x.', 's': '....x.......x...', 'h': 'xxxXxxxXxxxXxxxX'}
         if i == 0 or i == 8:
             pat['x'] = 'x...............'
-        if i in (7, 11):
+        if name == 'D' and i != 3:
             pat['s'] = '....x.......xxxx'
-        if i == 13:
+        if name == 'rise2':
             pat['s'] = 'x.x.x.x.xxxxXXXX'
         drums(s, bar, pat, reverb=0.12)
     chords.append('Em')
     stabs = [(0, 0.2), (0.75, 0.2), (1.5, 0.2), (2, 0.2), (3, 0.2), (3.5, 0.2)]
-    comp(s, chords, range(6, 16), stabs, note('G4'), ins.stab, gain=0.35, pan_pos=-0.35,
+    comp(s, chords, range(6, last), stabs, note('G4'), ins.stab, gain=0.35, pan_pos=-0.35,
          reverb=0.2, vel=0.7)
     pedal = [(i * 0.25, 0.2, 'O' if i % 4 == 2 else 'R', 1.0 if i % 4 == 0 else 0.7)
              for i in range(16)]
-    bassline(s, chords, range(16), pedal, note('E2'), gain=0.8)
+    bassline(s, chords, range(last), pedal, note('E2'), gain=0.8)
     # The last bar: one big hit, then the echoes die away.
-    final = 16 * 4
+    final = last * 4
     for n in voicing('Em', note('E4')) + [note('E5')]:
         s.add(ins.brass, [(0, 1.6, n, 1.0)], at_beat=final, gain=0.5, reverb=0.5)
     s.add(ins.bass, [(0, 1.5, note('E2'), 1.0)], at_beat=final, gain=0.9)
-    drums(s, 16, {'k': 'x...............', 'x': 'x...............', 'T': 'x...............'})
+    drums(s, last, {'k': 'x...............', 'x': 'x...............', 'T': 'x...............'})
     return s.render(loop=False, tail=2.5, reverb_len=2.2, reverb_decay=0.5, echo_beats=0.5)
 
 
