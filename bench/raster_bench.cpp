@@ -55,7 +55,9 @@ void line_of_text(benchmark::State& state) {
   start_bench_game();
   raster target;
   target.state.blend = 3;
-  target.state.r = 250; target.state.g = 200; target.state.b = 30;
+  target.state.r = 250;
+  target.state.g = 200;
+  target.state.b = 30;
   for (auto _ : state) {
     draw_font_text(target, *main_font, "Score 00730   Round 2   Tries 09   Time 45", 12, 450);
     benchmark::ClobberMemory();

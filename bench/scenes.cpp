@@ -53,33 +53,81 @@ struct snapshot {
   std::vector<smoke_tag> smoke;
 
   static snapshot take() {
-    return {game_mode, play_phase, pointer_x, pointer_y, game_input().pointer_x, game_input().pointer_y,
-            attack_mode, the_player, hidden_word, word_letters, letters_left, time_tick_ms, queen_x,
-            queen_frame, queen_angle, swarm_radius, attack_wave, abee_side, abee_timer, abee_launched,
-            wave_hits, game_over_timer, queen_y, swarm_alpha, swarm_spin,
-            copy_list(star_list), copy_list(lbee_list), copy_list(abee_list), copy_list(laser_list),
-            copy_list(particle_list), copy_list(explosion_list), copy_list(rocket_list),
+    return {game_mode,
+            play_phase,
+            pointer_x,
+            pointer_y,
+            game_input().pointer_x,
+            game_input().pointer_y,
+            attack_mode,
+            the_player,
+            hidden_word,
+            word_letters,
+            letters_left,
+            time_tick_ms,
+            queen_x,
+            queen_frame,
+            queen_angle,
+            swarm_radius,
+            attack_wave,
+            abee_side,
+            abee_timer,
+            abee_launched,
+            wave_hits,
+            game_over_timer,
+            queen_y,
+            swarm_alpha,
+            swarm_spin,
+            copy_list(star_list),
+            copy_list(lbee_list),
+            copy_list(abee_list),
+            copy_list(laser_list),
+            copy_list(particle_list),
+            copy_list(explosion_list),
+            copy_list(rocket_list),
             copy_list(smoke_list)};
   }
 
   void put() const {
-    game_mode = mode; play_phase = phase; pointer_x = px; pointer_y = py;
+    game_mode = mode;
+    play_phase = phase;
+    pointer_x = px;
+    pointer_y = py;
     game_input() = input_state{};
-    game_input().pointer_x = pointer_gx; game_input().pointer_y = pointer_gy;
-    attack_mode = attack; the_player = player; hidden_word = word; word_letters = letters;
-    letters_left = left; time_tick_ms = tick_ms; queen_x = qx; queen_frame = qframe;
-    queen_angle = qangle; swarm_radius = radius; attack_wave = wave; abee_side = side;
-    abee_timer = timer; abee_launched = launched; wave_hits = hits; game_over_timer = over_timer;
-    queen_y = qy; swarm_alpha = alpha; swarm_spin = spin;
-    put_list(star_list, stars); put_list(lbee_list, lbees); put_list(abee_list, abees);
-    put_list(laser_list, lasers); put_list(particle_list, particles);
-    put_list(explosion_list, explosions); put_list(rocket_list, rockets); put_list(smoke_list, smoke);
+    game_input().pointer_x = pointer_gx;
+    game_input().pointer_y = pointer_gy;
+    attack_mode = attack;
+    the_player = player;
+    hidden_word = word;
+    word_letters = letters;
+    letters_left = left;
+    time_tick_ms = tick_ms;
+    queen_x = qx;
+    queen_frame = qframe;
+    queen_angle = qangle;
+    swarm_radius = radius;
+    attack_wave = wave;
+    abee_side = side;
+    abee_timer = timer;
+    abee_launched = launched;
+    wave_hits = hits;
+    game_over_timer = over_timer;
+    queen_y = qy;
+    swarm_alpha = alpha;
+    swarm_spin = spin;
+    put_list(star_list, stars);
+    put_list(lbee_list, lbees);
+    put_list(abee_list, abees);
+    put_list(laser_list, lasers);
+    put_list(particle_list, particles);
+    put_list(explosion_list, explosions);
+    put_list(rocket_list, rockets);
+    put_list(smoke_list, smoke);
     seed_rnd(SEED);
   }
 };
 
 std::map<scene, snapshot> scenes;
-
 
 // A new game as the title menu starts it, played until the ring has settled.
 void new_game(int attack) {
@@ -267,9 +315,8 @@ void run_frame(scene which) {
 
 std::string scene_counts(scene which) {
   const snapshot& s = scenes.at(which);
-  return "stars " + std::to_string(s.stars.size()) + " lbees " + std::to_string(s.lbees.size()) +
-         " abees " + std::to_string(s.abees.size()) + " lasers " + std::to_string(s.lasers.size()) +
-         " particles " + std::to_string(s.particles.size()) + " explosions " +
-         std::to_string(s.explosions.size()) + " rockets " + std::to_string(s.rockets.size()) +
-         " smoke " + std::to_string(s.smoke.size());
+  return "stars " + std::to_string(s.stars.size()) + " lbees " + std::to_string(s.lbees.size()) + " abees " +
+         std::to_string(s.abees.size()) + " lasers " + std::to_string(s.lasers.size()) + " particles " +
+         std::to_string(s.particles.size()) + " explosions " + std::to_string(s.explosions.size()) +
+         " rockets " + std::to_string(s.rockets.size()) + " smoke " + std::to_string(s.smoke.size());
 }

@@ -62,8 +62,7 @@ bool audio_device_open() {
     if (start_subsystem()) device = open_device();
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   }
-  if (!device_is_real && !told_silent)
-    std::fprintf(stderr, "glyphfall: no audio device, playing silently\n");
+  if (!device_is_real && !told_silent) std::fprintf(stderr, "glyphfall: no audio device, playing silently\n");
   told_silent = told_silent || !device_is_real;
   if (device != 0) SDL_PauseAudioDevice(device, 0);
   return device_is_real;

@@ -79,11 +79,17 @@ class headless_backend : public backend {
   void deliver(const script_event& e) {
     input_state& in = game_input();
     switch (e.kind) {
-      case script_event::move: in.pointer_x = e.a; in.pointer_y = e.b; break;
+      case script_event::move:
+        in.pointer_x = e.a;
+        in.pointer_y = e.b;
+        break;
       case script_event::click: in.press_mouse(e.a); break;
       case script_event::key: in.press_key(e.a); break;
       case script_event::joy_button: in.press_joy(e.a); break;
-      case script_event::joy_axis: in.joy_axis_x = e.fx; in.joy_axis_y = e.fy; break;
+      case script_event::joy_axis:
+        in.joy_axis_x = e.fx;
+        in.joy_axis_y = e.fy;
+        break;
       case script_event::close: close_asked_ = true; break;
       case script_event::suspend: break;  // taken when its frame is presented
     }

@@ -48,7 +48,8 @@ class sdl_backend : public backend {
     // With no display SDL would quietly fall back to drawing nowhere (and
     // its Wayland probe complains on the way); only a player who names a
     // driver gets one without a desktop.
-    const bool desktop = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("SDL_VIDEODRIVER");
+    const bool desktop =
+        SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("SDL_VIDEODRIVER");
     if (!desktop) {
       SDL_SetError("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
       fail_display();
@@ -65,8 +66,8 @@ class sdl_backend : public backend {
     height_ = height;
     const int factor = window_factor();
     const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               width * factor, height * factor, flags);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * factor,
+                               height * factor, flags);
     if (!window_ || !SDL_GetWindowSurface(window_)) fail_display();
     audio_device_open();
     pacer_.start(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency(), 60);
@@ -111,7 +112,8 @@ class sdl_backend : public backend {
     if (!window_) return;
     int px = 0, py = 0;
     box_.to_window(x, y, width_, height_, px, py);
-    SDL_WarpMouseInWindow(window_, static_cast<int>(px / pixels_per_point_), static_cast<int>(py / pixels_per_point_));
+    SDL_WarpMouseInWindow(window_, static_cast<int>(px / pixels_per_point_),
+                          static_cast<int>(py / pixels_per_point_));
   }
 
   void hide_pointer() override { SDL_ShowCursor(SDL_DISABLE); }
@@ -150,15 +152,16 @@ class sdl_backend : public backend {
     const SDL_PixelFormat* f = surface->format;
     if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
       if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-      present_scaled(frame.pixels(), frame.width(), frame.height(), static_cast<std::uint32_t*>(surface->pixels),
-                     surface->w, surface->h, surface->pitch / 4, box_);
+      present_scaled(frame.pixels(), frame.width(), frame.height(),
+                     static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4,
+                     box_);
       if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
       return;
     }
     // Any other pixel layout: let SDL convert while it scales.
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(frame.pixels()), frame.width(),
-                                                             frame.height(), 32, frame.width() * 4,
-                                                             SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(frame.pixels()), frame.width(),
+                                           frame.height(), 32, frame.width() * 4, SDL_PIXELFORMAT_RGB888);
     if (!source) return;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(f, 0, 0, 0));
     SDL_Rect target{box_.x, box_.y, box_.width, box_.height};
@@ -254,9 +257,7 @@ class sdl_backend : public backend {
         if (const int vk = virtual_key(code)) in.press_key(vk);
         break;
       }
-      case SDL_MOUSEMOTION:
-        set_pointer(e.motion.x, e.motion.y);
-        break;
+      case SDL_MOUSEMOTION: set_pointer(e.motion.x, e.motion.y); break;
       case SDL_MOUSEBUTTONDOWN:
         set_pointer(e.button.x, e.button.y);
         if (focus_regained_ != 0 && e.button.timestamp - focus_regained_ < focus_click_ms) break;
@@ -307,10 +308,18 @@ class sdl_backend : public backend {
   void controller_button(Uint8 button, bool down) {
     input_state& in = game_input();
     switch (button) {
-      case SDL_CONTROLLER_BUTTON_A: if (down) in.press_joy(0); break;
-      case SDL_CONTROLLER_BUTTON_B: if (down) in.press_joy(1); break;
-      case SDL_CONTROLLER_BUTTON_X: if (down) in.press_joy(2); break;
-      case SDL_CONTROLLER_BUTTON_Y: if (down) in.press_joy(3); break;
+      case SDL_CONTROLLER_BUTTON_A:
+        if (down) in.press_joy(0);
+        break;
+      case SDL_CONTROLLER_BUTTON_B:
+        if (down) in.press_joy(1);
+        break;
+      case SDL_CONTROLLER_BUTTON_X:
+        if (down) in.press_joy(2);
+        break;
+      case SDL_CONTROLLER_BUTTON_Y:
+        if (down) in.press_joy(3);
+        break;
       case SDL_CONTROLLER_BUTTON_DPAD_LEFT: set_dpad(dpad_left, down); break;
       case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: set_dpad(dpad_right, down); break;
       case SDL_CONTROLLER_BUTTON_DPAD_UP: set_dpad(dpad_up, down); break;
@@ -338,8 +347,8 @@ class sdl_backend : public backend {
 
   // Window points to game pixels, through the letterbox.
   void set_pointer(int x, int y) {
-    box_.to_game(static_cast<int>(x * pixels_per_point_), static_cast<int>(y * pixels_per_point_), width_, height_,
-                 game_input().pointer_x, game_input().pointer_y);
+    box_.to_game(static_cast<int>(x * pixels_per_point_), static_cast<int>(y * pixels_per_point_), width_,
+                 height_, game_input().pointer_x, game_input().pointer_y);
   }
 
   platform_options options_;

@@ -15,9 +15,8 @@ bool valid_frame(const image& img, int frame) {
 
 }  // namespace
 
-bool images_overlap(const image& img1, int x1, int y1, int frame1,
-                    const image& img2, int x2, int y2, int frame2,
-                    float rotation, float scale_x, float scale_y) {
+bool images_overlap(const image& img1, int x1, int y1, int frame1, const image& img2, int x2, int y2,
+                    int frame2, float rotation, float scale_x, float scale_y) {
   if (!valid_frame(img1, frame1) || !valid_frame(img2, frame2)) return false;
   const placement a = place_image(img1, x1, y1, rotation, scale_x, scale_y);
   const placement b = place_image(img2, x2, y2, rotation, scale_x, scale_y);
@@ -32,8 +31,10 @@ bool images_overlap(const image& img1, int x1, int y1, int frame1,
     a.locate(run_lo, py, ua, va);
     for (int px = run_lo; px <= run_hi; ++px) {
       if (opaque(img1, frame1, ua, va) && opaque(img2, frame2, ub, vb)) return true;
-      ua += a.du_dx; va += a.dv_dx;
-      ub += b.du_dx; vb += b.dv_dx;
+      ua += a.du_dx;
+      va += a.dv_dx;
+      ub += b.du_dx;
+      vb += b.dv_dx;
     }
   }
   return false;

@@ -54,8 +54,7 @@ std::optional<decoded_audio> decode_ogg(std::span<const std::uint8_t> bytes) {
   std::int16_t buffer[4096];
   for (;;) {
     int link = 0;
-    const long got =
-        ov_read(&file, reinterpret_cast<char*>(buffer), sizeof buffer, big_endian, 2, 1, &link);
+    const long got = ov_read(&file, reinterpret_cast<char*>(buffer), sizeof buffer, big_endian, 2, 1, &link);
     if (got == OV_HOLE) continue;  // a gap in the data; decoding goes on after it
     if (got <= 0) break;
     // A chained stream whose later part has another shape is cut off there.

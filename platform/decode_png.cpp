@@ -31,8 +31,8 @@ void read_from_memory(png_structp png, png_bytep out, png_size_t length) {
 
 // libpng reports errors by longjmp, so everything that needs destroying is
 // owned by the caller; this function holds only plain pointers.
-bool read_rgb(memory_source& src, std::vector<std::uint8_t>& rgb,
-              std::vector<png_bytep>& rows, png_uint_32& width, png_uint_32& height) {
+bool read_rgb(memory_source& src, std::vector<std::uint8_t>& rgb, std::vector<png_bytep>& rows,
+              png_uint_32& width, png_uint_32& height) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -81,8 +81,7 @@ bool write_rgb(std::FILE* file, const std::vector<png_bytep>& rows, int width, i
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_write_image(png, const_cast<png_bytepp>(rows.data()));
   png_write_end(png, nullptr);

@@ -37,10 +37,8 @@ image glyph_picture(const FT_Bitmap& bm) {
     const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
     for (int x = 0; x < pic.width; ++x) {
       std::uint32_t cover;
-      if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
-        cover = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-      else
-        cover = bm.num_grays > 1 ? row[x] * 255u / (bm.num_grays - 1) : row[x];
+      if (bm.pixel_mode == FT_PIXEL_MODE_MONO) cover = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+      else cover = bm.num_grays > 1 ? row[x] * 255u / (bm.num_grays - 1) : row[x];
       out[y * pic.width + x] = cover ? (cover << 24 | 0x00FFFFFF) : 0;
     }
   }
@@ -83,8 +81,8 @@ std::shared_ptr<image_font> load_font(std::span<const std::uint8_t> ttf, int siz
       continue;
     }
     const FT_GlyphSlot slot = ft.face->glyph;
-    font->glyphs.push_back({glyph_picture(slot->bitmap), slot->bitmap_left, slot->bitmap_top,
-                            round_pixels(slot->advance.x)});
+    font->glyphs.push_back(
+        {glyph_picture(slot->bitmap), slot->bitmap_left, slot->bitmap_top, round_pixels(slot->advance.x)});
   }
   return font;
 }

@@ -46,7 +46,8 @@ int graphics_width() { return display_width; }
 int graphics_height() { return display_height; }
 
 Image create_image(int width, int height, int frames, int flags) {
-  auto img = std::make_shared<image>(width, height, frames, flags == DEFAULT_IMAGE_FLAGS ? auto_flags : flags);
+  auto img =
+      std::make_shared<image>(width, height, frames, flags == DEFAULT_IMAGE_FLAGS ? auto_flags : flags);
   if (auto_mid) mid_handle_image(img);
   return img;
 }
@@ -69,7 +70,8 @@ void mid_handle_image(const Image& img) {
 }
 
 void grab_image(const Image& img, int x, int y, int frame) {
-  if (img && frame >= 0 && frame < static_cast<int>(img->frames.size())) platform().frame.grab(*img, x, y, frame);
+  if (img && frame >= 0 && frame < static_cast<int>(img->frames.size()))
+    platform().frame.grab(*img, x, y, frame);
 }
 
 void set_blend(int mode) { platform().frame.state.blend = mode; }
@@ -91,7 +93,8 @@ void set_transform(float degrees, float sx, float sy) {
 }
 
 void draw_image(const Image& img, float x, float y, int frame) {
-  if (img && frame >= 0 && frame < static_cast<int>(img->frames.size())) platform().frame.draw_image(*img, x, y, frame);
+  if (img && frame >= 0 && frame < static_cast<int>(img->frames.size()))
+    platform().frame.draw_image(*img, x, y, frame);
 }
 
 void draw_line(float x1, float y1, float x2, float y2, bool include_end) {
@@ -114,7 +117,8 @@ void draw_text(const std::string& text, float x, float y) {
 int text_width(const std::string& text) { return current_font ? font_text_width(*current_font, text) : 0; }
 int text_height(const std::string&) { return current_font ? font_height(*current_font) : 0; }
 
-bool images_collide(const Image& img1, int x1, int y1, int frame1, const Image& img2, int x2, int y2, int frame2) {
+bool images_collide(const Image& img1, int x1, int y1, int frame1, const Image& img2, int x2, int y2,
+                    int frame2) {
   if (!img1 || !img2) return false;
   const draw_state& s = platform().frame.state;
   return images_overlap(*img1, x1, y1, frame1, *img2, x2, y2, frame2, s.rotation, s.scale_x, s.scale_y);

@@ -39,7 +39,8 @@ void present_scaled(const std::uint32_t* frame, int frame_w, int frame_h, std::u
                     int window_h, int pitch_pixels, const letterbox& box) {
   // Which frame column each picture column shows, worked out once.
   std::vector<int> column(static_cast<std::size_t>(box.width));
-  for (int i = 0; i < box.width; ++i) column[i] = static_cast<int>(static_cast<long>(i) * frame_w / box.width);
+  for (int i = 0; i < box.width; ++i)
+    column[i] = static_cast<int>(static_cast<long>(i) * frame_w / box.width);
   const bool whole = box.width % frame_w == 0 && box.height % frame_h == 0;
   const int factor = box.width / frame_w;
   int last_source = -1;

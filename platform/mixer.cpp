@@ -32,8 +32,7 @@ std::vector<side_weights> layout_of(int channels) {
       {FRONT_LEFT, CENTRE, FRONT_RIGHT, BACK_LEFT, BACK_RIGHT},
       {FRONT_LEFT, CENTRE, FRONT_RIGHT, BACK_LEFT, BACK_RIGHT, LOW_FREQUENCY},
       {FRONT_LEFT, CENTRE, FRONT_RIGHT, BACK_LEFT, BACK_RIGHT, CENTRE, LOW_FREQUENCY},
-      {FRONT_LEFT, CENTRE, FRONT_RIGHT, BACK_LEFT, BACK_RIGHT, BACK_LEFT, BACK_RIGHT,
-       LOW_FREQUENCY},
+      {FRONT_LEFT, CENTRE, FRONT_RIGHT, BACK_LEFT, BACK_RIGHT, BACK_LEFT, BACK_RIGHT, LOW_FREQUENCY},
   }};
   if (channels < static_cast<int>(layouts.size())) return layouts[channels];
   std::vector<side_weights> alternating;  // no known layout: alternate sides
@@ -46,8 +45,8 @@ std::vector<side_weights> layout_of(int channels) {
 constexpr std::int64_t LONGEST_SOUND_SECONDS = 600;
 
 std::int16_t clamp16(std::int64_t v) {
-  return static_cast<std::int16_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int16_t>::min(),
+                                                            std::numeric_limits<std::int16_t>::max()));
 }
 
 }  // namespace
@@ -59,11 +58,11 @@ Sound make_silent_sound(const std::string& name, bool looping) {
   return snd;
 }
 
-sound_filler::sound_filler(const std::string& name, bool looping, int source_rate,
-                           std::int64_t source_frames)
+sound_filler::sound_filler(const std::string& name, bool looping, int source_rate, std::int64_t source_frames)
     : snd_(make_silent_sound(name, looping)),
       source_rate_(source_rate),
-      source_frames_(std::clamp<std::int64_t>(source_frames, 0, LONGEST_SOUND_SECONDS * std::max(source_rate, 1))) {
+      source_frames_(
+          std::clamp<std::int64_t>(source_frames, 0, LONGEST_SOUND_SECONDS * std::max(source_rate, 1))) {
   if (source_rate_ <= 0) return;
   snd_->frames = source_frames_ * AUDIO_RATE / source_rate_;
   // Written a piece at a time and read only below `decoded`, so no need to clear it.
@@ -123,7 +122,8 @@ void sound_filler::emit_ready_frames() {
   snd_->decoded.store(written_, std::memory_order_release);
 
   const std::int64_t still_needed = written_ * source_rate_ / AUDIO_RATE;
-  const std::int64_t drop = std::clamp<std::int64_t>(still_needed - source_base_, 0, available - source_base_);
+  const std::int64_t drop =
+      std::clamp<std::int64_t>(still_needed - source_base_, 0, available - source_base_);
   pending_.erase(pending_.begin(), pending_.begin() + drop * 2);
   source_base_ += drop;
 }
@@ -187,9 +187,7 @@ void mixer::mix(std::int16_t* out, int frames) {
   for (const Channel& ch : live_) mix_channel(*ch, sum_);
   // Ended channels leave; so do paused ones nobody else holds, since no one
   // can resume them any more.
-  std::erase_if(live_, [](const Channel& ch) {
-    return ch->ended || (ch->paused && ch.use_count() == 1);
-  });
+  std::erase_if(live_, [](const Channel& ch) { return ch->ended || (ch->paused && ch.use_count() == 1); });
   for (std::size_t i = 0; i < sum_.size(); ++i) out[i] = clamp16(sum_[i]);
 }
 

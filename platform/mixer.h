@@ -34,8 +34,7 @@ Sound make_silent_sound(const std::string& name, bool looping);
 // is cut off).
 class sound_filler {
  public:
-  sound_filler(const std::string& name, bool looping, int source_rate,
-               std::int64_t source_frames);
+  sound_filler(const std::string& name, bool looping, int source_rate, std::int64_t source_frames);
   // frames source frames of `channels` interleaved samples each.
   void append(const std::int16_t* samples, int frames, int channels);
   const Sound& result() const { return snd_; }

@@ -41,7 +41,8 @@ void frame_pacer::report(std::FILE* out, const char* skip) const {
   const std::size_t first = skip ? std::stoul(skip) : 0;
   std::vector<double> ms;
   for (std::size_t i = std::max<std::size_t>(first, 1); i < presents_.size(); ++i)
-    ms.push_back(static_cast<double>(presents_[i] - presents_[i - 1]) * 1000.0 / static_cast<double>(frequency_));
+    ms.push_back(static_cast<double>(presents_[i] - presents_[i - 1]) * 1000.0 /
+                 static_cast<double>(frequency_));
   if (ms.empty()) return;
   const double period = 1000.0 / hertz_;
   double sum = 0.0, worst = 0.0, late = 0.0;
@@ -58,7 +59,9 @@ void frame_pacer::report(std::FILE* out, const char* skip) const {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const long peak_kb = usage.ru_maxrss;
-  const auto at = [](const std::vector<double>& v, double q) { return v[static_cast<std::size_t>(q * (v.size() - 1))]; };
+  const auto at = [](const std::vector<double>& v, double q) {
+    return v[static_cast<std::size_t>(q * (v.size() - 1))];
+  };
   std::fprintf(out,
                "pacing: intervals %zu mean %.4f ms p50 %.4f ms p99-deviation %.4f ms max-deviation %.4f ms "
                "max-late %.4f ms cpu %.3f s maxrss %ld KB first-present-epoch %.6f\n",

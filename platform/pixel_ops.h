@@ -68,7 +68,8 @@ struct weight {
   __m128i four(__m128i a) const {
     const __m128i opaque_all = _mm_set1_epi32(255);
     if (opacity == 1.0f) return a;  // (int)(1 * A + 0.5) is A
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque_all)) == 0xFFFF) return _mm_set1_epi32(static_cast<int>(full));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque_all)) == 0xFFFF)
+      return _mm_set1_epi32(static_cast<int>(full));
     alignas(16) std::uint32_t lanes[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), a);
     for (std::uint32_t& l : lanes) l = (*this)(l);
@@ -95,8 +96,9 @@ inline void colours(const tint<White>& t, __m128i s, __m128i& lo, __m128i& hi) {
   lo = _mm_unpacklo_epi8(rgb, zero);
   hi = _mm_unpackhi_epi8(rgb, zero);
   if constexpr (!White) {
-    const __m128i by = _mm_set_epi16(0, static_cast<short>(t.r), static_cast<short>(t.g), static_cast<short>(t.b),
-                                     0, static_cast<short>(t.r), static_cast<short>(t.g), static_cast<short>(t.b));
+    const __m128i by =
+        _mm_set_epi16(0, static_cast<short>(t.r), static_cast<short>(t.g), static_cast<short>(t.b), 0,
+                      static_cast<short>(t.r), static_cast<short>(t.g), static_cast<short>(t.b));
     lo = div255_rounded(_mm_mullo_epi16(lo, by));
     hi = div255_rounded(_mm_mullo_epi16(hi, by));
   }
@@ -104,14 +106,16 @@ inline void colours(const tint<White>& t, __m128i s, __m128i& lo, __m128i& hi) {
 
 // Per-pixel weights (one 32-bit lane each) spread over each pixel's four lanes.
 inline void spread_weights(__m128i w, __m128i& lo, __m128i& hi) {
-  const __m128i w16 = _mm_packs_epi32(w, w);             // w0 w1 w2 w3 w0 w1 w2 w3
-  const __m128i pairs = _mm_unpacklo_epi16(w16, w16);   // w0 w0 w1 w1 w2 w2 w3 w3
+  const __m128i w16 = _mm_packs_epi32(w, w);           // w0 w1 w2 w3 w0 w1 w2 w3
+  const __m128i pairs = _mm_unpacklo_epi16(w16, w16);  // w0 w0 w1 w1 w2 w2 w3 w3
   lo = _mm_unpacklo_epi32(pairs, pairs);
   hi = _mm_unpackhi_epi32(pairs, pairs);
 }
 
 inline __m128i alphas(__m128i s) { return _mm_srli_epi32(s, 24); }
-inline bool all_clear(__m128i a) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF; }
+inline bool all_clear(__m128i a) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF;
+}
 
 }  // namespace wide
 #endif
@@ -240,10 +244,8 @@ template <class Body>
 void with_blend(const draw_state& st, Body&& body) {
   const auto channel = [](int v) { return static_cast<std::uint64_t>(std::clamp(v, 0, 255)); };
   const float opacity = std::clamp(st.alpha, 0.0f, 1.0f);
-  if (st.r >= 255 && st.g >= 255 && st.b >= 255)
-    with_mode(st.blend, tint<true>{}, opacity, body);
-  else
-    with_mode(st.blend, tint<false>{channel(st.r), channel(st.g), channel(st.b)}, opacity, body);
+  if (st.r >= 255 && st.g >= 255 && st.b >= 255) with_mode(st.blend, tint<true>{}, opacity, body);
+  else with_mode(st.blend, tint<false>{channel(st.r), channel(st.g), channel(st.b)}, opacity, body);
 }
 
 }  // namespace pixel_ops

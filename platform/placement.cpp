@@ -11,9 +11,7 @@ constexpr double min_scale = 1e-6;
 // Keeps bounding boxes of wild positions inside int range.
 constexpr double coord_limit = 1e9;
 
-int clamp_to_int(double v) {
-  return static_cast<int>(std::clamp(v, -coord_limit, coord_limit));
-}
+int clamp_to_int(double v) { return static_cast<int>(std::clamp(v, -coord_limit, coord_limit)); }
 
 constexpr double fixed_one = 4294967296.0;  // 1 << frac_bits
 
@@ -22,16 +20,14 @@ std::int64_t to_fixed_step(double v) {
   return static_cast<std::int64_t>(f < 0 ? f - 0.5 : f + 0.5);
 }
 
-std::int64_t to_fixed_point(double v) {
-  return static_cast<std::int64_t>(std::floor(v * fixed_one));
-}
+std::int64_t to_fixed_point(double v) { return static_cast<std::int64_t>(std::floor(v * fixed_one)); }
 
 double inverse(std::int64_t step) { return step ? 1.0 / static_cast<double>(step) : 0.0; }
 
 // Narrows [lo, hi], real steps k along a row, to where start + k * step
 // lies in [0, limit].
-inline void narrow(std::int64_t start, std::int64_t step, double inv_step, std::int64_t limit,
-                   double& lo, double& hi) {
+inline void narrow(std::int64_t start, std::int64_t step, double inv_step, std::int64_t limit, double& lo,
+                   double& hi) {
   if (step == 0) {
     if (start < 0 || start > limit) hi = -1e300;
     return;
@@ -78,30 +74,45 @@ bool placement::clip_row(int py, int& x0, int& x1, std::int64_t& u, std::int64_t
 void exact_cos_sin(double degrees, double& c, double& s) {
   double turn = std::fmod(degrees, 360.0);
   if (turn < 0) turn += 360.0;
-  if (turn == 0) { c = 1; s = 0; return; }
-  if (turn == 90) { c = 0; s = 1; return; }
-  if (turn == 180) { c = -1; s = 0; return; }
-  if (turn == 270) { c = 0; s = -1; return; }
+  if (turn == 0) {
+    c = 1;
+    s = 0;
+    return;
+  }
+  if (turn == 90) {
+    c = 0;
+    s = 1;
+    return;
+  }
+  if (turn == 180) {
+    c = -1;
+    s = 0;
+    return;
+  }
+  if (turn == 270) {
+    c = 0;
+    s = -1;
+    return;
+  }
   const double rad = turn * std::numbers::pi / 180.0;
   c = std::cos(rad);
   s = std::sin(rad);
 }
 
-placement place_image(const image& img, double x, double y,
-                      float rotation, float scale_x, float scale_y) {
+placement place_image(const image& img, double x, double y, float rotation, float scale_x, float scale_y) {
   double c, s;
   exact_cos_sin(rotation, c, s);
   return place_image(img, x, y, c, s, scale_x, scale_y);
 }
 
-placement place_image(const image& img, double x, double y, double c, double s,
-                      float scale_x, float scale_y) {
+placement place_image(const image& img, double x, double y, double c, double s, float scale_x,
+                      float scale_y) {
   placement p;
   p.width = img.width;
   p.height = img.height;
   const double sx = scale_x, sy = scale_y;
-  if (img.width <= 0 || img.height <= 0 || !(std::fabs(sx) >= min_scale) ||
-      !(std::fabs(sy) >= min_scale) || !std::isfinite(x) || !std::isfinite(y))
+  if (img.width <= 0 || img.height <= 0 || !(std::fabs(sx) >= min_scale) || !(std::fabs(sy) >= min_scale) ||
+      !std::isfinite(x) || !std::isfinite(y))
     return p;
   if (!std::isfinite(c) || !std::isfinite(s)) return p;
   const double hx = img.handle_x, hy = img.handle_y;
@@ -113,8 +124,10 @@ placement place_image(const image& img, double x, double y, double c, double s,
     const double ly = ((corner & 2) ? img.height : 0) - hy;
     const double px = x + c * sx * lx - s * sy * ly;
     const double py = y + s * sx * lx + c * sy * ly;
-    min_x = std::min(min_x, px); max_x = std::max(max_x, px);
-    min_y = std::min(min_y, py); max_y = std::max(max_y, py);
+    min_x = std::min(min_x, px);
+    max_x = std::max(max_x, px);
+    min_y = std::min(min_y, py);
+    max_y = std::max(max_y, py);
   }
   // A pixel is a candidate when its centre lies in the box, with a pixel of
   // slack each way; clip_row makes the exact test.
@@ -138,10 +151,10 @@ placement place_image(const image& img, double x, double y, double c, double s,
   // Fixed-point walks must not overflow anywhere in the box (only absurd
   // scale ratios come near).
   const double reach = std::max({std::fabs(p.x_lo - p.ref_x), std::fabs(p.x_hi - p.ref_x),
-                                  std::fabs(p.y_lo - p.ref_y), std::fabs(p.y_hi - p.ref_y)}) + 1;
+                                 std::fabs(p.y_lo - p.ref_y), std::fabs(p.y_hi - p.ref_y)}) +
+                       1;
   const double step = std::max(1 / std::fabs(sx), 1 / std::fabs(sy));
-  if ((2 * reach * step + std::fabs(hx) + std::fabs(hy)) * fixed_one > 0x1p62)
-    return p;
+  if ((2 * reach * step + std::fabs(hx) + std::fabs(hy)) * fixed_one > 0x1p62) return p;
   p.visible = true;
   return p;
 }

@@ -42,8 +42,6 @@ struct placement {
 // Cosine and sine of an angle in degrees, exact for multiples of 90.
 void exact_cos_sin(double degrees, double& c, double& s);
 
-placement place_image(const image& img, double x, double y,
-                      float rotation, float scale_x, float scale_y);
+placement place_image(const image& img, double x, double y, float rotation, float scale_x, float scale_y);
 // The same, for a caller that already has the rotation's cosine and sine.
-placement place_image(const image& img, double x, double y, double c, double s,
-                      float scale_x, float scale_y);
+placement place_image(const image& img, double x, double y, double c, double s, float scale_x, float scale_y);

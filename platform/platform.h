@@ -68,8 +68,8 @@ int text_width(const std::string& text);
 int text_height(const std::string& text);
 
 // ---- Collision ----------------------------------------------------------------
-bool images_collide(const Image& img1, int x1, int y1, int frame1,
-                    const Image& img2, int x2, int y2, int frame2);
+bool images_collide(const Image& img1, int x1, int y1, int frame1, const Image& img2, int x2, int y2,
+                    int frame2);
 
 // ---- Sound -------------------------------------------------------------------
 constexpr int LOOPING_SOUND = 1;

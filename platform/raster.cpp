@@ -20,8 +20,8 @@ int round_to_pixel(float v) {
 
 // Unrotated, unscaled: the frame lands shifted by whole pixels.
 template <class Op>
-void copy_shifted(std::uint32_t* dst, int dst_w, int dst_h, const image& img, int frame,
-                  float x, float y, const Op& op) {
+void copy_shifted(std::uint32_t* dst, int dst_w, int dst_h, const image& img, int frame, float x, float y,
+                  const Op& op) {
   // Screen pixel (px, py) samples local pixel (px + shift_x, py + shift_y).
   const auto shift = [](float handle, float pos) {
     const double s = std::floor(static_cast<double>(handle) + 0.5 - static_cast<double>(pos));
@@ -60,7 +60,9 @@ void map_transformed(std::uint32_t* dst, int dst_w, int dst_h, const image& img,
 }  // namespace
 
 image::image(int w, int h, int frame_count, int image_flags)
-    : width(std::max(0, w)), height(std::max(0, h)), flags(image_flags),
+    : width(std::max(0, w)),
+      height(std::max(0, h)),
+      flags(image_flags),
       frames(std::max(0, frame_count),
              std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)) {}
 
@@ -85,16 +87,14 @@ void raster::draw_image(const image& img, float x, float y, int frame) {
   exact_cos_sin(state.rotation, c, s);
   const bool plain = c == 1 && state.scale_x == 1.0f && state.scale_y == 1.0f;
   if (plain) {
-    pixel_ops::with_blend(state, [&](const auto& op) {
-      copy_shifted(pixels_.data(), width_, height_, img, frame, x, y, op);
-    });
+    pixel_ops::with_blend(
+        state, [&](const auto& op) { copy_shifted(pixels_.data(), width_, height_, img, frame, x, y, op); });
     return;
   }
   const placement p = place_image(img, x, y, c, s, state.scale_x, state.scale_y);
   if (!p.visible) return;
-  pixel_ops::with_blend(state, [&](const auto& op) {
-    map_transformed(pixels_.data(), width_, height_, img, frame, p, op);
-  });
+  pixel_ops::with_blend(
+      state, [&](const auto& op) { map_transformed(pixels_.data(), width_, height_, img, frame, p, op); });
 }
 
 void raster::draw_line(float x1, float y1, float x2, float y2, bool include_end) {
@@ -109,12 +109,17 @@ void raster::draw_line(float x1, float y1, float x2, float y2, bool include_end)
     for (;;) {
       const bool last = x == ex && y == ey;
       if (last && !include_end) break;
-      if (x >= 0 && x < width_ && y >= 0 && y < height_)
-        op(pixels_[y * width_ + x], 0xFFFFFFFFu);
+      if (x >= 0 && x < width_ && y >= 0 && y < height_) op(pixels_[y * width_ + x], 0xFFFFFFFFu);
       if (last) break;
       const int e2 = 2 * err;
-      if (e2 >= dy) { err += dy; x += step_x; }
-      if (e2 <= dx) { err += dx; y += step_y; }
+      if (e2 >= dy) {
+        err += dy;
+        x += step_x;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y += step_y;
+      }
     }
   });
 }

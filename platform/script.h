@@ -7,7 +7,7 @@
 struct script_event {
   enum kind_t { move, click, key, joy_button, joy_axis, close, suspend } kind;
   long frame = 0;
-  int a = 0, b = 0;      // move x y; click button; key vk; joy button; suspend ms
+  int a = 0, b = 0;            // move x y; click button; key vk; joy button; suspend ms
   float fx = 0.0f, fy = 0.0f;  // joy axis x y
 };
 

@@ -38,8 +38,7 @@ class ogg_track {
  public:
   explicit ogg_track(const std::string& path) {
     std::error_code error;
-    if (std::filesystem::is_regular_file(path, error))
-      open_ = ov_fopen(path.c_str(), &file_) == 0;
+    if (std::filesystem::is_regular_file(path, error)) open_ = ov_fopen(path.c_str(), &file_) == 0;
   }
   ~ogg_track() {
     if (open_) ov_clear(&file_);
@@ -129,8 +128,7 @@ void audio_pump() {
 
   if (unreported_paths.empty()) return;
   std::string line = "glyphfall: sound files not usable, playing silently: ";
-  for (std::size_t i = 0; i < unreported_paths.size(); ++i)
-    line += (i ? ", " : "") + unreported_paths[i];
+  for (std::size_t i = 0; i < unreported_paths.size(); ++i) line += (i ? ", " : "") + unreported_paths[i];
   std::fprintf(stderr, "%s\n", line.c_str());
   unreported_paths.clear();
 }

@@ -16,10 +16,10 @@ struct headless_shot {
 struct platform_options {
   bool headless = false;
   bool windowed = false;
-  std::string script_path;            // headless: scripted input ("" for none)
-  std::vector<headless_shot> shots;   // headless: frames saved as PNG
-  long frames = -1;                   // end after this many presented frames (-1: never)
-  bool pacing_report = false;         // real: print frame-interval figures at the end
+  std::string script_path;           // headless: scripted input ("" for none)
+  std::vector<headless_shot> shots;  // headless: frames saved as PNG
+  long frames = -1;                  // end after this many presented frames (-1: never)
+  bool pacing_report = false;        // real: print frame-interval figures at the end
 };
 
 // Starts the chosen backend. For the headless backend a malformed script is

@@ -33,6 +33,4 @@ std::string user_data_folder() {
   return folder.string() + "/";
 }
 
-bool folder_writable(const std::string& path) {
-  return access(host_path(path).c_str(), W_OK | X_OK) == 0;
-}
+bool folder_writable(const std::string& path) { return access(host_path(path).c_str(), W_OK | X_OK) == 0; }

@@ -7,8 +7,8 @@ extern Image img_flame, img_pause_shot, img_backdrop, img_honeycomb;
 extern Image img_rocket, img_star, img_crosshair, img_ring, img_queen, img_sprites, img_orbs;
 extern Image img_title, img_logo;
 extern Font main_font;
-extern Sound snd_shoot, snd_beehit, snd_rocket, snd_good, snd_wrong, snd_flyout, snd_dive,
-    snd_explode, snd_menu;
+extern Sound snd_shoot, snd_beehit, snd_rocket, snd_good, snd_wrong, snd_flyout, snd_dive, snd_explode,
+    snd_menu;
 extern Channel music_channel;
 
 // Creates the blank images with their sizes, frames and handles.

@@ -83,7 +83,8 @@ void player_tag::get_inputs(int wave) {
   if (swarm_spin != 0.2f) return;
   letter_shot shot;
   lbee_list.walk([&](lbee_tag& bee) {
-    if (px > bee.x - 15.0f && px < bee.x + 15.0f && py > bee.y - 15.0f && py < bee.y + 15.0f) shot.hit_bee(bee);
+    if (px > bee.x - 15.0f && px < bee.x + 15.0f && py > bee.y - 15.0f && py < bee.y + 15.0f)
+      shot.hit_bee(bee);
   });
   shot.finish();
 }

@@ -52,9 +52,8 @@ void rocket_tag::update() {
   smoke_tag::create_it(x, y);
   set_rotation(0.0f);
 
-  if (play_phase == 1 &&
-      images_collide(img_rocket, static_cast<int>(x), static_cast<int>(y), 0, img_queen, queen_x,
-                     static_cast<int>(queen_y), 0)) {
+  if (play_phase == 1 && images_collide(img_rocket, static_cast<int>(x), static_cast<int>(y), 0, img_queen,
+                                        queen_x, static_cast<int>(queen_y), 0)) {
     rocket_list.remove(*this);
     strike_queen();
   }

@@ -43,13 +43,12 @@ int tally_total() { return the_player.level * 100 + the_player.time * 10 + the_p
 void draw_tally() {
   set_blend(ALPHABLEND);
   set_alpha(1.0f);
-  const std::string lines[6] = {
-      tally_texts[0],
-      tally_texts[1] + std::to_string(the_player.level * 100) + " Pts.",
-      tally_texts[2] + std::to_string(the_player.time * 10) + " Pts.",
-      tally_texts[3] + std::to_string(the_player.guess * 20) + " Pts.",
-      tally_texts[4] + std::to_string(tally_total()) + " Pts.",
-      tally_texts[5]};
+  const std::string lines[6] = {tally_texts[0],
+                                tally_texts[1] + std::to_string(the_player.level * 100) + " Pts.",
+                                tally_texts[2] + std::to_string(the_player.time * 10) + " Pts.",
+                                tally_texts[3] + std::to_string(the_player.guess * 20) + " Pts.",
+                                tally_texts[4] + std::to_string(tally_total()) + " Pts.",
+                                tally_texts[5]};
   int y = 130;
   for (int k = 0; k < 6; ++k) {
     const int half = text_width(lines[k]) / 2;

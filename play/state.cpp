@@ -45,9 +45,9 @@ actor_list<explosion_tag> explosion_list;
 actor_list<rocket_tag> rocket_list;
 actor_list<smoke_tag> smoke_list;
 
-const std::array<std::string, 6> tally_texts = {
-    "Round Complete!", "Queen Bonus ", "Time Left Bonus ", "Tries Left Bonus ", "Total Bonus ",
-    "Left Click To Continue ..."};
+const std::array<std::string, 6> tally_texts = {"Round Complete!",  "Queen Bonus ",
+                                                "Time Left Bonus ", "Tries Left Bonus ",
+                                                "Total Bonus ",     "Left Click To Continue ..."};
 
 void reset_globals() {
   game_mode = 0;

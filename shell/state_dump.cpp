@@ -11,7 +11,8 @@ using nlohmann::json;
 
 namespace {
 json music_now() {
-  return {{"track", current_music_track()}, {"playing", channel_playing(music_channel)},
+  return {{"track", current_music_track()},
+          {"playing", channel_playing(music_channel)},
           {"volume", channel_volume(music_channel)}};
 }
 json music_at_exit;
@@ -42,8 +43,15 @@ std::string state_json(long frame, long sounds_of_frame) {
       {"word_letters", word_letters},
       {"letters_left", letters_left},
       {"player",
-       {{"score", p.score}, {"best_sc", p.best_sc}, {"new_bs", p.new_bs}, {"level", p.level}, {"guess", p.guess},
-        {"time", p.time}, {"dying", p.dying}, {"x", p.x}, {"y", p.y}}},
+       {{"score", p.score},
+        {"best_sc", p.best_sc},
+        {"new_bs", p.new_bs},
+        {"level", p.level},
+        {"guess", p.guess},
+        {"time", p.time},
+        {"dying", p.dying},
+        {"x", p.x},
+        {"y", p.y}}},
       {"swarm_radius", swarm_radius},
       {"swarm_spin", swarm_spin},
       {"swarm_alpha", swarm_alpha},
@@ -55,9 +63,14 @@ std::string state_json(long frame, long sounds_of_frame) {
       {"game_over_timer", game_over_timer},
       {"pointer", {mouse_x(), mouse_y()}},
       {"counts",
-       {{"stars", star_list.size()}, {"lbees", lbee_list.size()}, {"abees", abee_list.size()},
-        {"lasers", laser_list.size()}, {"particles", particle_list.size()}, {"explosions", explosion_list.size()},
-        {"rockets", rocket_list.size()}, {"smoke", smoke_list.size()}}},
+       {{"stars", star_list.size()},
+        {"lbees", lbee_list.size()},
+        {"abees", abee_list.size()},
+        {"lasers", laser_list.size()},
+        {"particles", particle_list.size()},
+        {"explosions", explosion_list.size()},
+        {"rockets", rocket_list.size()},
+        {"smoke", smoke_list.size()}}},
       {"lbees", lbees},
       {"music", sounds_of_frame < 0 && !music_at_exit.is_null() ? music_at_exit : music_now()},
       {"sounds", sounds},

@@ -16,13 +16,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const script_event& e : script.events) {
     if (e.frame < 0) std::abort();
     switch (e.kind) {
-      case script_event::click: if (e.a != 1 && e.a != 2) std::abort(); break;
-      case script_event::key: if (e.a < 1 || e.a > 255) std::abort(); break;
-      case script_event::joy_button: if (e.a < 0 || e.a > 15) std::abort(); break;
+      case script_event::click:
+        if (e.a != 1 && e.a != 2) std::abort();
+        break;
+      case script_event::key:
+        if (e.a < 1 || e.a > 255) std::abort();
+        break;
+      case script_event::joy_button:
+        if (e.a < 0 || e.a > 15) std::abort();
+        break;
       case script_event::joy_axis:
         if (!(e.fx >= -1.0f && e.fx <= 1.0f && e.fy >= -1.0f && e.fy <= 1.0f)) std::abort();
         break;
-      case script_event::suspend: if (e.a < 0) std::abort(); break;
+      case script_event::suspend:
+        if (e.a < 0) std::abort();
+        break;
       case script_event::move:
       case script_event::close: break;
     }

@@ -22,8 +22,8 @@ std::vector<std::uint8_t> read_source_file(const std::string& relative) {
 }
 
 std::uint32_t big_endian_u32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
-         (std::uint32_t{b[at + 2]} << 8) | std::uint32_t{b[at + 3]};
+  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+         std::uint32_t{b[at + 3]};
 }
 
 bool is_black(std::uint32_t pixel) { return (pixel & 0xFFFFFFu) == 0; }
@@ -67,8 +67,10 @@ struct rect {
 };
 
 std::vector<rect> sheet_rectangles() {
-  std::vector<rect> r = {{"star", 1, 1, 40, 40},          {"rocket", 14, 44, 5, 18},
-                         {"crosshair", 563, 62, 40, 40},  {"flame", 1, 44, 10, 20},
+  std::vector<rect> r = {{"star", 1, 1, 40, 40},
+                         {"rocket", 14, 44, 5, 18},
+                         {"crosshair", 563, 62, 40, 40},
+                         {"flame", 1, 44, 10, 20},
                          {"fire ring", 274, 118, 137, 120}};
   for (int i = 0; i < 10; ++i) r.push_back({"small sprite", 44 + 49 * i, 1, 48, 50});
   for (int i = 0; i < 2; ++i) r.push_back({"honeycomb", 22 + 125 * i, 54, 124, 202});
@@ -148,9 +150,9 @@ struct sound_case {
 };
 
 const sound_case sounds[] = {
-    {"shoot", 0.05, 1.5, false},  {"beehit", 0.05, 1.5, false}, {"rocket", 0.05, 1.5, false},
-    {"good", 0.05, 1.5, false},   {"wrong", 0.05, 1.5, false},  {"flyout", 0.05, 1.5, false},
-    {"dive", 0.05, 3.0, false},   {"explode", 0.05, 3.0, false}, {"menu", 0.05, 1.5, false},
+    {"shoot", 0.05, 1.5, false},   {"beehit", 0.05, 1.5, false},  {"rocket", 0.05, 1.5, false},
+    {"good", 0.05, 1.5, false},    {"wrong", 0.05, 1.5, false},   {"flyout", 0.05, 1.5, false},
+    {"dive", 0.05, 3.0, false},    {"explode", 0.05, 3.0, false}, {"menu", 0.05, 1.5, false},
     {"guessit", 30.0, 90.0, true}, {"attack", 36.0, 45.0, false}, {"destroy", 30.0, 90.0, true},
     {"thebees", 30.0, 90.0, true},
 };

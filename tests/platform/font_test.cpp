@@ -27,8 +27,10 @@ bounds lit_bounds(const raster& r) {
   for (int y = 0; y < r.height(); ++y)
     for (int x = 0; x < r.width(); ++x)
       if (r.pixel(x, y)) {
-        b.x0 = std::min(b.x0, x); b.x1 = std::max(b.x1, x);
-        b.y0 = std::min(b.y0, y); b.y1 = std::max(b.y1, y);
+        b.x0 = std::min(b.x0, x);
+        b.x1 = std::max(b.x1, x);
+        b.y0 = std::min(b.y0, y);
+        b.y1 = std::max(b.y1, y);
         ++b.lit;
       }
   return b;

@@ -16,11 +16,11 @@ struct fit_case {
 TEST(letterbox_fit, places_the_frame_centred_with_bars) {
   const fit_case cases[] = {
       {640, 480, true, {0, 0, 640, 480}},
-      {1920, 1080, true, {320, 60, 1280, 960}},    // whole factor 2 with bars all round
-      {1920, 1080, false, {240, 0, 1440, 1080}},   // as large as the aspect allows
+      {1920, 1080, true, {320, 60, 1280, 960}},   // whole factor 2 with bars all round
+      {1920, 1080, false, {240, 0, 1440, 1080}},  // as large as the aspect allows
       {1024, 768, true, {192, 144, 640, 480}},
-      {2560, 1440, true, {320, 0, 1920, 1440}},    // factor 3 just fits the height
-      {600, 400, true, {33, 0, 533, 400}},         // smaller than the frame: shrink to fit
+      {2560, 1440, true, {320, 0, 1920, 1440}},  // factor 3 just fits the height
+      {600, 400, true, {33, 0, 533, 400}},       // smaller than the frame: shrink to fit
   };
   for (const auto& c : cases) {
     const letterbox box = letterbox::fit(c.window_w, c.window_h, 640, 480, c.whole);

@@ -143,8 +143,8 @@ TEST(MixerChannels, undecoded_stretch_plays_as_silence_and_still_counts) {
 TEST(MixerChannels, channels_nobody_can_resume_are_let_go) {
   mixer m;
   const Sound snd = ramp_sound({1, 2, 3, 4});
-  m.cue(snd);                    // paused, and the handle is dropped
-  start(m, snd);                 // playing, handle dropped: it plays out
+  m.cue(snd);     // paused, and the handle is dropped
+  start(m, snd);  // playing, handle dropped: it plays out
   EXPECT_EQ(mix_left(m, 2), (samples{1, 2}));
   EXPECT_EQ(m.live_channels(), 1u);
   EXPECT_EQ(mix_left(m, 2), (samples{3, 4}));
@@ -218,7 +218,8 @@ TEST(MixerFiller, piecewise_filling_matches_filling_at_once) {
   constexpr int rate = 32000;
   constexpr int frames = 1000;
   samples source;
-  for (int i = 0; i < frames * 2; ++i) source.push_back(static_cast<std::int16_t>((i * 7919) % 20000 - 10000));
+  for (int i = 0; i < frames * 2; ++i)
+    source.push_back(static_cast<std::int16_t>((i * 7919) % 20000 - 10000));
 
   sound_filler whole("w", false, rate, frames);
   whole.append(source.data(), frames, 2);

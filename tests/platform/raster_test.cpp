@@ -117,7 +117,8 @@ TEST(RasterBlendOpacity, full_opacity_alpha_copies_and_zero_opacity_leaves_the_f
 
 // A 4x2 picture whose every pixel has its own colour.
 std::uint32_t colour_of(int u, int v) {
-  return static_cast<std::uint32_t>((u + 1) * 40) << 16 | static_cast<std::uint32_t>((v + 1) * 60) << 8 | 0x30;
+  return static_cast<std::uint32_t>((u + 1) * 40) << 16 | static_cast<std::uint32_t>((v + 1) * 60) << 8 |
+         0x30;
 }
 
 image numbered_image() {
@@ -157,7 +158,9 @@ TEST_P(RasterPlacement, puts_local_pixels_where_the_transform_takes_them) {
         << "local (" << l.u << "," << l.v << ") at screen (" << l.x << "," << l.y << ")";
 }
 
-// Image 4x2; the mid handle is (2, 1). Drawn at (16, 16) unless stated.
+// Image 4x2; the mid handle is (2, 1). Drawn at (16, 16) unless stated. One
+// case a row, its landings wrapped under it.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Transforms, RasterPlacement,
     ::testing::Values(
@@ -192,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         placement_case{"zero_scale", 16, 16, 0, 0, 1, 0, 0, 0, {}},
         placement_case{"zero_scale_turned", 16, 16, 45, 1, 0, 2, 1, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(RasterPlacementAngles, an_odd_angle_covers_about_the_area_and_keeps_the_handle_pixel) {
   // A 20x20 square turned 30 degrees about its centre keeps 400 pixels give or
@@ -248,8 +252,8 @@ TEST(RasterPlacementAngles, matches_the_inverse_mapping_pixel_for_pixel) {
         wrong += r.pixel(px, py) != expected;
       }
     }
-    ASSERT_EQ(wrong, 0) << "trial " << trial << ": " << w << "x" << h << " rotation " << rotation
-                        << " scale " << sx << "," << sy << " at " << x << "," << y;
+    ASSERT_EQ(wrong, 0) << "trial " << trial << ": " << w << "x" << h << " rotation " << rotation << " scale "
+                        << sx << "," << sy << " at " << x << "," << y;
   }
 }
 
@@ -370,7 +374,7 @@ TEST(RasterGrab, copies_the_rectangle_reads_black_outside_and_masks) {
 
   image masked(3, 3, 2, 1);
   r.grab(masked, 6, 6, 1);
-  EXPECT_EQ(masked.frames[1], (std::vector<std::uint32_t>{0xFFABCDEF, 0, 0,  //
+  EXPECT_EQ(masked.frames[1], (std::vector<std::uint32_t>{0xFFABCDEF, 0, 0,           //
                                                           0xFF000001, 0xFF808080, 0,  //
                                                           0, 0, 0}));
   EXPECT_EQ(masked.frames[0], std::vector<std::uint32_t>(9, 0u));
@@ -392,12 +396,12 @@ image solid(int w, int h) {
 
 TEST(RasterCollide, squares_collide_only_when_they_share_a_pixel) {
   const image square = solid(4, 4);
-  EXPECT_TRUE(images_overlap(square, 0, 0, 0, square, 3, 3, 0, 0, 1, 1));   // one shared pixel
-  EXPECT_FALSE(images_overlap(square, 0, 0, 0, square, 4, 0, 0, 0, 1, 1));  // edge to edge
-  EXPECT_FALSE(images_overlap(square, 0, 0, 0, square, 5, 0, 0, 0, 1, 1));  // a pixel apart
+  EXPECT_TRUE(images_overlap(square, 0, 0, 0, square, 3, 3, 0, 0, 1, 1));              // one shared pixel
+  EXPECT_FALSE(images_overlap(square, 0, 0, 0, square, 4, 0, 0, 0, 1, 1));             // edge to edge
+  EXPECT_FALSE(images_overlap(square, 0, 0, 0, square, 5, 0, 0, 0, 1, 1));             // a pixel apart
   EXPECT_TRUE(images_overlap(square, -300, -200, 0, square, -297, -199, 0, 0, 1, 1));  // off screen
-  EXPECT_TRUE(images_overlap(square, 0, 0, 0, square, 5, 0, 0, 0, 1.5f, 1.5f));  // grown
-  EXPECT_FALSE(images_overlap(square, 0, 0, 0, square, 3, 3, 0, 0, 0, 1));       // vanished
+  EXPECT_TRUE(images_overlap(square, 0, 0, 0, square, 5, 0, 0, 0, 1.5f, 1.5f));        // grown
+  EXPECT_FALSE(images_overlap(square, 0, 0, 0, square, 3, 3, 0, 0, 0, 1));             // vanished
 }
 
 TEST(RasterCollide, transparent_pixels_never_collide) {
@@ -430,8 +434,11 @@ TEST(RasterCollide, agrees_with_the_pixels_drawing_covers) {
   ring.handle_y = 2.5f;
   const image dot = solid(2, 1);
 
-  struct transform { float rotation, sx, sy; };
-  const transform transforms[] = {{0, 1, 1}, {90, 1, 1}, {30, 1, 1}, {200, 1.5f, 0.7f}, {0, -1, 2}, {-45, 0.5f, 0.5f}};
+  struct transform {
+    float rotation, sx, sy;
+  };
+  const transform transforms[] = {{0, 1, 1},         {90, 1, 1}, {30, 1, 1},
+                                  {200, 1.5f, 0.7f}, {0, -1, 2}, {-45, 0.5f, 0.5f}};
   for (const transform& t : transforms) {
     for (int dy = -6; dy <= 6; ++dy) {
       for (int dx = -6; dx <= 6; ++dx) {

@@ -130,7 +130,8 @@ TEST_F(sdl_backend_desktop, a_controller_plugged_in_mid_game_drives_port_0_and_u
   const struct {
     Sint16 raw;
     float reads;
-  } stick[] = {{32767, 1.0f}, {-32768, -1.0f}, {31500, 1.0f}, {-31500, -1.0f}, {16000, 16000 / 32767.0f}, {0, 0.0f}};
+  } stick[] = {{32767, 1.0f},   {-32768, -1.0f},           {31500, 1.0f},
+               {-31500, -1.0f}, {16000, 16000 / 32767.0f}, {0, 0.0f}};
   for (const auto& c : stick) {
     SCOPED_TRACE(c.raw);
     set(pad, SDL_CONTROLLER_AXIS_LEFTX, c.raw);
@@ -214,7 +215,9 @@ TEST_F(sdl_backend_desktop, focus_and_minimising_suspend_until_both_come_back) {
 TEST_F(sdl_backend_desktop, full_screen_and_scaling_keys_act_once_per_press) {
   SDL_Window* w = window();
   ASSERT_NE(w, nullptr);
-  const auto full = [&] { return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP; };
+  const auto full = [&] {
+    return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  };
   ASSERT_FALSE(full());
 
   push_key(SDL_SCANCODE_F11);

@@ -10,11 +10,11 @@ TEST(SoundLimits, a_claimed_length_past_ten_minutes_is_cut_to_ten_minutes) {
     std::int64_t claimed;
     std::int64_t frames;
   } cases[] = {
-      {AUDIO_RATE, 3 * AUDIO_RATE, 3 * AUDIO_RATE},                 // an ordinary sound keeps its length
-      {AUDIO_RATE, 600LL * AUDIO_RATE, 600LL * AUDIO_RATE},          // exactly ten minutes
-      {AUDIO_RATE, 10LL * 3600 * AUDIO_RATE, 600LL * AUDIO_RATE},    // ten hours
-      {8000, (1LL << 62), 600LL * AUDIO_RATE},                       // a header gone wrong
-      {1, (1LL << 62), 600LL * AUDIO_RATE},                          // a rate gone wrong as well
+      {AUDIO_RATE, 3 * AUDIO_RATE, 3 * AUDIO_RATE},                // an ordinary sound keeps its length
+      {AUDIO_RATE, 600LL * AUDIO_RATE, 600LL * AUDIO_RATE},        // exactly ten minutes
+      {AUDIO_RATE, 10LL * 3600 * AUDIO_RATE, 600LL * AUDIO_RATE},  // ten hours
+      {8000, (1LL << 62), 600LL * AUDIO_RATE},                     // a header gone wrong
+      {1, (1LL << 62), 600LL * AUDIO_RATE},                        // a rate gone wrong as well
   };
   for (const auto& c : cases) {
     sound_filler filler("long", false, c.rate, c.claimed);

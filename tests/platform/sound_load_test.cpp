@@ -111,7 +111,8 @@ TEST(SoundLoad, names_are_file_stems_and_backslashes_separate_folders) {
 TEST(SoundLoad, unusable_files_give_silent_sounds) {
   const std::string cases[] = {
       fixture("no_such_file.ogg"), fixture(""),  // the fixture folder itself
-      fixture("empty.ogg"), fixture("garbage.ogg"), fixture("truncated.ogg"),
+      fixture("empty.ogg"),        fixture("garbage.ogg"),
+      fixture("truncated.ogg"),
   };
   for (const std::string& path : cases) {
     SCOPED_TRACE(path);

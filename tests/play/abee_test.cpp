@@ -128,8 +128,7 @@ TEST_F(attack_test, a_bee_leaves_the_frame_its_y_first_passes_480) {
     float y;
     bool stays;
   };
-  for (const exit_case& c : {exit_case{477.0f, true}, exit_case{478.0f, true},
-                             exit_case{479.0f, false}}) {
+  for (const exit_case& c : {exit_case{477.0f, true}, exit_case{478.0f, true}, exit_case{479.0f, false}}) {
     abee_list.clear();
     place_bee(320.0f, c.y, 180.0f, 0.0f);
     abee_tag::update_all();

@@ -151,9 +151,8 @@ TEST_F(effects_test, a_particle_leaves_at_the_sides_and_bottom_but_not_the_top) 
     bool stays;
   };
   const edge_case cases[] = {
-      {0.0f, 200.0f, true},    {-0.1f, 200.0f, false}, {640.0f, 200.0f, true},
-      {640.1f, 200.0f, false}, {320.0f, 480.0f, true}, {320.0f, 480.1f, false},
-      {320.0f, -300.0f, true},
+      {0.0f, 200.0f, true},   {-0.1f, 200.0f, false},  {640.0f, 200.0f, true},  {640.1f, 200.0f, false},
+      {320.0f, 480.0f, true}, {320.0f, 480.1f, false}, {320.0f, -300.0f, true},
   };
   for (const edge_case& c : cases) {
     particle_list.clear();

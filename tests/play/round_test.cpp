@@ -82,11 +82,14 @@ TEST_F(round_test, word_lists_hold_the_300_words_in_order) {
     EXPECT_LE(w.size(), 12u);
   }
   for (const auto* list : {&short_words, &long_words})
-    for (const auto& w : *list) EXPECT_TRUE(std::all_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) << w;
+    for (const auto& w : *list)
+      EXPECT_TRUE(std::all_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) << w;
 }
 
 TEST_F(round_test, difficulty_chooses_the_list) {
-  const auto in = [](const auto& list, const std::string& w) { return std::find(list.begin(), list.end(), w) != list.end(); };
+  const auto in = [](const auto& list, const std::string& w) {
+    return std::find(list.begin(), list.end(), w) != list.end();
+  };
   bool saw_short = false, saw_long = false;
   for (int i = 0; i < 200; ++i) {
     new_word(0);
@@ -100,7 +103,8 @@ TEST_F(round_test, difficulty_chooses_the_list) {
   EXPECT_TRUE(saw_short && saw_long);
   EXPECT_EQ(the_player.time, 60);
   EXPECT_EQ(the_player.guess, 12);
-  EXPECT_TRUE(std::all_of(word_letters.begin(), word_letters.end(), [](const std::string& s) { return s == "?"; }));
+  EXPECT_TRUE(
+      std::all_of(word_letters.begin(), word_letters.end(), [](const std::string& s) { return s == "?"; }));
 }
 
 TEST_F(round_test, a_repeated_letter_scores_per_cell) {

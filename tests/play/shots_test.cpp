@@ -149,8 +149,8 @@ TEST_F(shots_test, a_rocket_steers_toward_the_queen_and_smokes) {
     float x;
     float angle;
   };
-  for (const steer_case& c : {steer_case{300.0f, 1.5f}, steer_case{340.0f, -1.5f},
-                              steer_case{320.0f, 0.0f}}) {
+  for (const steer_case& c :
+       {steer_case{300.0f, 1.5f}, steer_case{340.0f, -1.5f}, steer_case{320.0f, 0.0f}}) {
     rocket_list.clear();
     smoke_list.clear();
     rocket_tag::create_it(c.x + 24.0f, 440.0f);

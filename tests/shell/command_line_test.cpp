@@ -23,9 +23,10 @@ std::optional<command_line> parse(std::vector<std::string> args, std::string& er
 
 TEST(command_line_parse, reads_every_option) {
   std::string error;
-  const auto cl = parse({"--headless", "--frames", "120", "--seed", "4294967295", "--script", "in.txt", "--state",
-                         "s.json", "--trace", "t.jsonl", "--shot", "5:a.png", "--shot", "7:dir:b.png", "--home", "h"},
-                        error);
+  const auto cl =
+      parse({"--headless", "--frames", "120", "--seed", "4294967295", "--script", "in.txt", "--state",
+             "s.json", "--trace", "t.jsonl", "--shot", "5:a.png", "--shot", "7:dir:b.png", "--home", "h"},
+            error);
   ASSERT_TRUE(cl) << error;
   EXPECT_TRUE(cl->platform.headless);
   EXPECT_EQ(cl->platform.frames, 120);
@@ -45,7 +46,8 @@ TEST(command_line_parse, reads_every_option) {
   EXPECT_FALSE(plain->seed);
   EXPECT_EQ(plain->platform.frames, -1);
 
-  const auto windowed = parse({"--windowed", "--seed", "0", "--state", "s", "--trace", "t", "--home", "h"}, error);
+  const auto windowed =
+      parse({"--windowed", "--seed", "0", "--state", "s", "--trace", "t", "--home", "h"}, error);
   ASSERT_TRUE(windowed) << error;
   EXPECT_TRUE(windowed->platform.windowed);
   EXPECT_EQ(windowed->seed, 0u);
@@ -155,7 +157,8 @@ TEST_F(command_line_run, a_malformed_script_line_is_named_by_its_number) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     std::ofstream(out_ / "script.txt", std::ios::trunc) << c.script;
-    const auto r = program_run::run(with_outputs({"--headless", "--frames", "5", "--script", (out_ / "script.txt").string()}));
+    const auto r = program_run::run(
+        with_outputs({"--headless", "--frames", "5", "--script", (out_ / "script.txt").string()}));
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
     EXPECT_EQ(r.err.substr(r.err.find('\n') + 1), usage_text);

@@ -64,9 +64,15 @@ TEST_F(headless_run, the_splash_lasts_351_frames_unless_a_skip_input_ends_it_at_
   const struct {
     const char* script;
     int first_title_frame;
-  } cases[] = {{"", 351},           {"0 key escape\n", 1},     {"0 key space\n", 1},
-               {"0 click left\n", 1}, {"0 joy button 0\n", 1}, {"200 key escape\n", 201},
-               {"0 key 65\n", 351},  {"0 click right\n", 351}, {"0 joy button 1\n", 351}};
+  } cases[] = {{"", 351},
+               {"0 key escape\n", 1},
+               {"0 key space\n", 1},
+               {"0 click left\n", 1},
+               {"0 joy button 0\n", 1},
+               {"200 key escape\n", 201},
+               {"0 key 65\n", 351},
+               {"0 click right\n", 351},
+               {"0 joy button 1\n", 351}};
   program_run::scratch_folder out;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -101,7 +107,8 @@ TEST_F(headless_run, the_title_exit_item_and_escape_end_the_run_early) {
 TEST_F(headless_run, a_close_request_ends_after_that_frame_through_the_exit_path) {
   write_bytes(hiscore(), {0x39, 0x30, 0, 0, 0xAA, 0xBB});  // 12345 and two stray bytes
   json state;
-  const auto r = program_run::run_headless(home_.path(), 2000, std::string(start_game) + "500 close\n", state);
+  const auto r =
+      program_run::run_headless(home_.path(), 2000, std::string(start_game) + "500 close\n", state);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(state["frame"], 501);
   EXPECT_EQ(state["game_mode"], 2);
@@ -142,8 +149,8 @@ TEST_F(headless_run, a_best_reached_in_play_is_there_on_the_next_run) {
   const int x = static_cast<int>(bee["x"].get<float>()), y = static_cast<int>(bee["y"].get<float>());
 
   // The same run, shooting that bee, then closing: the score is the new best.
-  std::string script = std::string(start_game) + std::to_string(aim_frame) + " move " + std::to_string(x) + " " +
-                       std::to_string(y) + "\n" + std::to_string(aim_frame) + " click left\n" +
+  std::string script = std::string(start_game) + std::to_string(aim_frame) + " move " + std::to_string(x) +
+                       " " + std::to_string(y) + "\n" + std::to_string(aim_frame) + " click left\n" +
                        std::to_string(aim_frame + 30) + " close\n";
   json played;
   ASSERT_EQ(program_run::run_headless(home_.path(), 2000, script, played).status, 0);
@@ -160,9 +167,10 @@ TEST_F(headless_run, a_suspension_moves_the_clock_but_nothing_else) {
   program_run::scratch_folder out;
   const std::string script = std::string(start_game) + "450 move 200 300\n";
   json plain;
-  ASSERT_EQ(program_run::run_headless(home_.path(), 800, script, plain, {"--trace", (out / "plain.jsonl").string()})
-                .status,
-            0);
+  ASSERT_EQ(
+      program_run::run_headless(home_.path(), 800, script, plain, {"--trace", (out / "plain.jsonl").string()})
+          .status,
+      0);
   const auto plain_trace = read_trace(out / "plain.jsonl");
   ASSERT_EQ(plain_trace.size(), 800u);
 
@@ -174,8 +182,8 @@ TEST_F(headless_run, a_suspension_moves_the_clock_but_nothing_else) {
   ASSERT_EQ(plain_trace[at]["game_mode"], 2);
 
   json suspended;
-  ASSERT_EQ(program_run::run_headless(home_.path(), 800, script + std::to_string(at) + " suspend 5000\n", suspended,
-                                      {"--trace", (out / "suspended.jsonl").string()})
+  ASSERT_EQ(program_run::run_headless(home_.path(), 800, script + std::to_string(at) + " suspend 5000\n",
+                                      suspended, {"--trace", (out / "suspended.jsonl").string()})
                 .status,
             0);
   const auto suspended_trace = read_trace(out / "suspended.jsonl");
@@ -221,13 +229,15 @@ TEST_F(headless_run, an_unwritable_best_score_is_reported_once_and_the_run_still
   {
     write_bytes(hiscore(), old);
     fs::permissions(home_ / "data", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
     std::string prefix;
     if (geteuid() == 0) {
       if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv to drop root";
       prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     }
-    const auto r = program_run::run({"--headless", "--frames", "30", "--home", home_.path().string()}, prefix);
+    const auto r =
+        program_run::run({"--headless", "--frames", "30", "--home", home_.path().string()}, prefix);
     fs::permissions(home_ / "data", fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(program_run::count_lines(r.err), 1) << r.err;

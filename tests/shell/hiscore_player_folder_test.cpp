@@ -91,8 +91,9 @@ TEST_F(hiscore_player_folder, a_read_only_program_folder_keeps_the_best_in_the_p
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(state["player"]["best_sc"], c.best);
     const auto v = static_cast<unsigned>(c.best);
-    EXPECT_EQ(read_bytes(own()), (bytes{static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                        static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)}));
+    EXPECT_EQ(read_bytes(own()),
+              (bytes{static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                     static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)}));
     EXPECT_EQ(fs::exists(beside()), c.beside.has_value());
     if (c.beside) {
       EXPECT_EQ(read_bytes(beside()), *c.beside);

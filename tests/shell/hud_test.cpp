@@ -29,9 +29,9 @@ TEST_F(hud_test, numbers_below_ten_get_a_leading_zero) {
     const char* label;
     int number;
     const char* shown;
-  } cases[] = {{"Score", 5, "Score 05"},  {"Score", 0, "Score 00"},  {"Score", 123, "Score 123"},
-               {"Round", 9, "Round 09"},  {"Round", 10, "Round 10"}, {"Best", 100000, "Best 100000"},
-               {"Hits", 1, "Hits 01"},    {"Time", 60, "Time 60"}};
+  } cases[] = {{"Score", 5, "Score 05"}, {"Score", 0, "Score 00"},  {"Score", 123, "Score 123"},
+               {"Round", 9, "Round 09"}, {"Round", 10, "Round 10"}, {"Best", 100000, "Best 100000"},
+               {"Hits", 1, "Hits 01"},   {"Time", 60, "Time 60"}};
   for (const auto& c : cases) EXPECT_EQ(hud_field(c.label, c.number), c.shown);
 }
 

@@ -60,8 +60,8 @@ TEST_F(menu_test, pointer_height_picks_the_item_a_click_acts_on) {
   const struct {
     int y;
     int item;
-  } cases[] = {{0, -1},   {264, -1}, {265, -1}, {266, 0}, {290, 0}, {314, 0}, {315, 1}, {339, 1},
-               {340, 2},  {365, 3},  {390, 4},  {414, 4}, {415, 5}, {439, 5}, {440, -1}, {479, -1}};
+  } cases[] = {{0, -1},  {264, -1}, {265, -1}, {266, 0}, {290, 0}, {314, 0}, {315, 1},  {339, 1},
+               {340, 2}, {365, 3},  {390, 4},  {414, 4}, {415, 5}, {439, 5}, {440, -1}, {479, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE("pointer y " + std::to_string(c.y));
     reset_globals();

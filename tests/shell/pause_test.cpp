@@ -45,9 +45,9 @@ TEST_F(pause_trigger_test, opens_only_during_play_outside_the_tally) {
     int mode;
     int phase;
     bool opens;
-  } cases[] = {{MODE_PLAY, 0, true},        {MODE_PLAY, 1, true},  {MODE_PLAY, 2, true},
-               {MODE_PLAY, 3, false},       {MODE_TITLE, 0, false}, {MODE_GAME_OVER, 0, false},
-               {MODE_DYING, 0, false},      {MODE_PAUSE, 0, false}, {0, 0, false}};
+  } cases[] = {{MODE_PLAY, 0, true},   {MODE_PLAY, 1, true},   {MODE_PLAY, 2, true},
+               {MODE_PLAY, 3, false},  {MODE_TITLE, 0, false}, {MODE_GAME_OVER, 0, false},
+               {MODE_DYING, 0, false}, {MODE_PAUSE, 0, false}, {0, 0, false}};
   for (const auto& c : cases) {
     for (const pause_input input : {right_button, escape, space, joy_button_1}) {
       SCOPED_TRACE("mode " + std::to_string(c.mode) + " phase " + std::to_string(c.phase) + " input " +
@@ -152,9 +152,9 @@ TEST_F(joy_pointer_test, only_full_deflection_moves_the_pointer_five_pixels_per_
   const struct {
     float x, y;
     int dx, dy;
-  } cases[] = {{0.0f, 0.0f, 0, 0},   {-1.0f, 0.0f, -5, 0}, {1.0f, 0.0f, 5, 0},   {0.0f, -1.0f, 0, -5},
-               {0.0f, 1.0f, 0, 5},   {-1.0f, -1.0f, -5, -5}, {1.0f, 1.0f, 5, 5}, {0.99f, -0.99f, 0, 0},
-               {-0.5f, 0.5f, 0, 0},  {1.0f, 0.9f, 5, 0}};
+  } cases[] = {{0.0f, 0.0f, 0, 0},  {-1.0f, 0.0f, -5, 0},   {1.0f, 0.0f, 5, 0}, {0.0f, -1.0f, 0, -5},
+               {0.0f, 1.0f, 0, 5},  {-1.0f, -1.0f, -5, -5}, {1.0f, 1.0f, 5, 5}, {0.99f, -0.99f, 0, 0},
+               {-0.5f, 0.5f, 0, 0}, {1.0f, 0.9f, 5, 0}};
   game_input().joystick_attached = true;
   for (const auto& c : cases) {
     SCOPED_TRACE("axes " + std::to_string(c.x) + ", " + std::to_string(c.y));

@@ -73,7 +73,8 @@ class scratch_folder {
 inline void fill_home(const fs::path& home) {
   fs::create_directories(home / "data");
   for (const auto& entry : fs::directory_iterator(fs::path(GLYPHFALL_BUILD_DIR) / "data"))
-    if (entry.path().extension() == ".ogg") fs::copy_file(entry.path(), home / "data" / entry.path().filename());
+    if (entry.path().extension() == ".ogg")
+      fs::copy_file(entry.path(), home / "data" / entry.path().filename());
 }
 
 // Runs the binary with args; prefix goes in front of it (e.g. to change user).
@@ -91,13 +92,13 @@ inline result run(const std::vector<std::string>& args, const std::string& prefi
 }
 
 // A headless run of frames frames in home with a script; the final state comes back in state.
-inline result run_headless(const fs::path& home, long frames, const std::string& script_text, nlohmann::json& state,
-                           const std::vector<std::string>& more = {}) {
+inline result run_headless(const fs::path& home, long frames, const std::string& script_text,
+                           nlohmann::json& state, const std::vector<std::string>& more = {}) {
   scratch_folder io;
   std::ofstream(io / "script.txt") << script_text;
-  std::vector<std::string> args = {"--headless", "--frames",        std::to_string(frames), "--seed", "7",
-                                   "--script",   (io / "script.txt"), "--state", (io / "state.json"),
-                                   "--home",     home.string()};
+  std::vector<std::string> args = {
+      "--headless",        "--frames", std::to_string(frames), "--seed", "7",          "--script",
+      (io / "script.txt"), "--state",  (io / "state.json"),    "--home", home.string()};
   args.insert(args.end(), more.begin(), more.end());
   result r = run(args);
   const std::string text = read_text(io / "state.json");
