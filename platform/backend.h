@@ -1,10 +1,13 @@
 // What the services need from a backend: a display, events, a clock.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/raster.h"
+#include "platform/recording.h"
 #include "platform/startup.h"
 
 class backend {
@@ -26,8 +29,26 @@ class backend {
   virtual void set_title(const std::string& title) = 0;
   virtual int joystick_count() = 0;
   virtual void shutdown() = 0;
+
+  // The rest of what the game reads from outside, so that a recording
+  // backend can keep it and a replaying one give it back.
+  virtual void frame_presented() {}
+  virtual bool channel_playing(bool live) { return live; }
+  virtual std::uint32_t random_seed(std::uint32_t wanted) { return wanted; }
+  virtual int file_read(file_reading, const std::function<int()>& live) { return live(); }
+  // False while replaying: a replay never writes the player's files.
+  virtual bool writes_files() { return true; }
 };
 
 std::unique_ptr<backend> make_sdl_backend(const platform_options& options);
 // Null, with error set, when the script cannot be read or parsed.
 std::unique_ptr<backend> make_headless_backend(const platform_options& options, std::string& error);
+// Wraps a backend so that everything the game reads through it is written to
+// the file as the run goes. Null, with error set, when the file cannot be made.
+std::unique_ptr<backend> make_recording_backend(std::unique_ptr<backend> inner, const platform_options& options,
+                                                std::string& error);
+// Wraps a backend (the window or the headless one) so that the game reads
+// everything from the recording instead; the inner backend only shows the
+// frames and plays the sound.
+std::unique_ptr<backend> make_replaying_backend(std::unique_ptr<backend> inner, recording rec,
+                                                const platform_options& options);

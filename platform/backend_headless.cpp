@@ -92,6 +92,8 @@ class headless_backend : public backend {
         break;
       case script_event::close: close_asked_ = true; break;
       case script_event::suspend: break;  // taken when its frame is presented
+      case script_event::joy_attach: in.joystick_attached = true; break;
+      case script_event::joy_remove: in.detach_joystick(); break;
     }
   }
 

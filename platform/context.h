@@ -14,8 +14,18 @@ struct platform_context {
   bool frame_started = false;
   void (*frame_hook)() = nullptr;
   void (*limit_hook)() = nullptr;
+  // Set while the program writes reports about the game (trace, state,
+  // digests): what these read is not the game reading from outside.
+  bool reporting = false;
+  // The run reached its frame limit and is on its way out.
+  bool limit_reached = false;
+  int exit_status = 0;
+  // The game's state for the digests, key by key.
+  state_fields (*state_source)(long sounds_from) = nullptr;
 };
 
 platform_context& platform();
 // Marks the start of a frame: the backend delivers the input belonging to it.
 void start_frame_if_needed();
+// Ends the run at once: the end hooks, the backend's shutdown, then exit.
+[[noreturn]] void end_run(int status);

@@ -9,9 +9,24 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/context.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
+
+struct stream;
+static int live_file_type(const std::string& path);
+static std::shared_ptr<stream> live_open_read(const std::string& path);
+static int live_read_int(const std::shared_ptr<stream>& s);
+
+// What the game reads from its own files passes the backend, which may keep
+// it in a recording or give it back from one.
+int outside_reading(file_reading what, const std::function<int()>& live) {
+  const platform_context& p = platform();
+  return p.active ? p.active->file_read(what, live) : live();
+}
+
+bool files_writable() { return !platform().active || platform().active->writes_files(); }
 
 struct stream {
   std::FILE* file = nullptr;
@@ -36,6 +51,10 @@ std::vector<std::uint8_t> read_whole_file(const std::string& game_path) {
 }
 
 int file_type(const std::string& path) {
+  return outside_reading(file_reading::type, [&] { return live_file_type(path); });
+}
+
+static int live_file_type(const std::string& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(host_path(path), ec);
   if (ec || !fs::exists(status)) return 0;
@@ -43,6 +62,16 @@ int file_type(const std::string& path) {
 }
 
 Stream open_read(const std::string& path) {
+  Stream opened;
+  const bool ok = outside_reading(file_reading::opened, [&] {
+    opened = live_open_read(path);
+    return opened ? 1 : 0;
+  });
+  if (ok && !opened) opened = std::make_shared<stream>();  // a replay: its numbers come from the recording
+  return ok ? opened : nullptr;
+}
+
+static Stream live_open_read(const std::string& path) {
   const std::string host = host_path(path);
   std::error_code ec;
   if (fs::is_directory(host, ec)) return nullptr;
@@ -55,6 +84,11 @@ Stream open_read(const std::string& path) {
 
 Stream open_write(const std::string& path) {
   auto s = std::make_shared<stream>();
+  if (!files_writable()) {  // a replay writes nothing: the stream takes the bytes and drops them
+    s->writing = true;
+    s->file = std::tmpfile();
+    return s->file ? s : nullptr;
+  }
   s->writing = true;
   s->target = host_path(path);
   s->temporary = s->target + ".new";
@@ -66,6 +100,10 @@ Stream open_write(const std::string& path) {
 }
 
 int read_int(const Stream& s) {
+  return outside_reading(file_reading::integer, [&] { return live_read_int(s); });
+}
+
+static int live_read_int(const Stream& s) {
   if (!s || !s->file) return 0;
   unsigned char bytes[4] = {0, 0, 0, 0};
   const std::size_t got = std::fread(bytes, 1, 4, s->file);
@@ -90,6 +128,7 @@ bool close_stream(const Stream& s) {
     std::fclose(file);
     return true;
   }
+  if (s->target.empty()) return std::fclose(file) == 0;  // dropped, as a replay's writes are
   bool ok = !s->failed && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
   ok = std::fclose(file) == 0 && ok;
   if (ok) ok = std::rename(s->temporary.c_str(), s->target.c_str()) == 0;

@@ -2,10 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/recording.h"
 
 // The game writes "data\hiscore.dat"; the host wants "data/hiscore.dat".
 std::string host_path(const std::string& game_path);
 // The file's bytes; empty when it cannot be read (or is not a regular file).
 std::vector<std::uint8_t> read_whole_file(const std::string& game_path);
+// What the game reads from outside about its own files, through the
+// backend (which may record it, or give it back from a recording).
+int outside_reading(file_reading what, const std::function<int()>& live);
+// False during a replay: the game's writes are dropped.
+bool files_writable();

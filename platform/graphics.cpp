@@ -38,8 +38,16 @@ void flip(int sync) {
   ++p.presented;
   p.frame_started = false;
   audio_pump();
-  if (p.frame_hook) p.frame_hook();
-  if (p.frame_limit >= 0 && p.presented >= p.frame_limit && p.limit_hook) p.limit_hook();
+  if (p.frame_hook) {
+    p.reporting = true;
+    p.frame_hook();
+    p.reporting = false;
+  }
+  p.active->frame_presented();
+  if (p.frame_limit >= 0 && p.presented >= p.frame_limit && p.limit_hook) {
+    p.limit_reached = true;
+    p.limit_hook();
+  }
 }
 
 int graphics_width() { return display_width; }

@@ -26,6 +26,7 @@ void input_state::detach_joystick() {
   joystick_attached = false;
   joy_axis_x = joy_axis_y = 0.0f;
   joy_hits.fill(0);
+  ++removals;
 }
 
 input_state& game_input() {

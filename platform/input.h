@@ -13,6 +13,7 @@ struct input_state {
   bool joystick_attached = false;
   float joy_axis_x = 0.0f;
   float joy_axis_y = 0.0f;
+  int removals = 0;  // joysticks removed so far (the recorder tells them apart)
 
   void press_key(int vk);
   void press_mouse(int button);

@@ -40,10 +40,20 @@ bool key_code(const std::string& word, int& vk) {
   return true;
 }
 
-// Reads one event from the words of a line; false when malformed.
-bool parse_event(const std::vector<std::string>& w, script_event& e) {
+}  // namespace
+
+bool parse_event_words(const std::vector<std::string>& w, script_event& e, bool with_recorded_kinds) {
   if (w.size() < 2 || !to_long(w[0], e.frame) || e.frame < 0) return false;
   const std::string& verb = w[1];
+  if (with_recorded_kinds && verb == "click" && w.size() == 3 && w[2] == "middle") {
+    e.kind = script_event::click;
+    e.a = 3;
+    return true;
+  }
+  if (with_recorded_kinds && verb == "joy" && w.size() == 3 && (w[2] == "attach" || w[2] == "remove")) {
+    e.kind = w[2] == "attach" ? script_event::joy_attach : script_event::joy_remove;
+    return true;
+  }
   if (verb == "move" && w.size() == 4) {
     e.kind = script_event::move;
     return to_int(w[2], e.a) && to_int(w[3], e.b);
@@ -78,8 +88,6 @@ bool parse_event(const std::vector<std::string>& w, script_event& e) {
   return false;
 }
 
-}  // namespace
-
 parsed_script parse_script(const std::string& text) {
   parsed_script result;
   std::istringstream lines(text);
@@ -93,7 +101,7 @@ parsed_script parse_script(const std::string& text) {
     for (std::string word; words >> word;) w.push_back(word);
     if (w.empty()) continue;
     script_event event{};
-    if (!parse_event(w, event)) {
+    if (!parse_event_words(w, event)) {
       result.error = "script line " + std::to_string(number) + ": cannot read \"" + line + "\"";
       result.events.clear();
       return result;

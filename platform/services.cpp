@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -36,12 +38,42 @@ void start_frame_if_needed() {
   p.active->frame_started();
 }
 
+namespace {
+bool read_recording(const std::string& path, recording& rec, std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  parsed_recording parsed = parse_recording(text.str());
+  if (!parsed.error.empty()) {
+    error = path + ": " + parsed.error;
+    return false;
+  }
+  rec = std::move(parsed.rec);
+  return true;
+}
+}  // namespace
+
 bool platform_start(const platform_options& options, std::string& error) {
   platform_context& p = platform();
+  recording rec;
+  if (!options.replay_path.empty() && !read_recording(options.replay_path, rec, error)) return false;
   p.active = options.headless ? make_headless_backend(options, error) : make_sdl_backend(options);
+  if (!p.active) return false;
   p.frame_limit = options.frames;
+  if (!options.replay_path.empty()) {
+    if (p.frame_limit < 0) p.frame_limit = rec.end_frame >= 0 ? rec.end_frame : rec.last_frame + 1;
+    p.active = make_replaying_backend(std::move(p.active), std::move(rec), options);
+  } else if (!options.record_path.empty()) {
+    p.active = make_recording_backend(std::move(p.active), options, error);
+  }
   return p.active != nullptr;
 }
+
+void on_state_digest(state_fields (*fields)(long sounds_from)) { platform().state_source = fields; }
 
 void on_frame_presented(void (*hook)()) { platform().frame_hook = hook; }
 void on_frame_limit(void (*exit_path)()) { platform().limit_hook = exit_path; }
@@ -74,7 +106,10 @@ bool app_terminate() { return platform().active->take_terminate(); }
 // ---- Time and randomness ----
 int millisecs() { return platform().active->millisecs(); }
 void delay_ms(int ms) { platform().active->delay(ms); }
-void seed_rnd(std::uint32_t seed) { generator.seed(seed); }
+void seed_rnd(std::uint32_t seed) {
+  const platform_context& p = platform();
+  generator.seed(p.active && !p.reporting ? p.active->random_seed(seed) : seed);
+}
 
 double rnd(double a, double b) {
   const double low = std::min(a, b), high = std::max(a, b);
@@ -99,8 +134,14 @@ std::span<const std::uint8_t> embedded_file(const std::string& name) {
 
 void at_program_end(void (*hook)()) { end_hooks.push_back(hook); }
 
-void end_program() {
+void end_program() { end_run(0); }
+
+void end_run(int status) {
+  platform_context& p = platform();
+  if (status != 0) p.exit_status = status;
+  p.reporting = true;
   for (auto hook : end_hooks) hook();
-  if (platform().active) platform().active->shutdown();
-  std::exit(0);
+  p.reporting = false;
+  if (p.active) p.active->shutdown();
+  std::exit(p.exit_status);
 }

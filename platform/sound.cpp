@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/context.h"
 #include "platform/mixer.h"
 #include "platform/platform.h"
 
@@ -141,7 +142,11 @@ void set_channel_volume(const Channel& ch, float volume) { game_mixer().set_volu
 void resume_channel(const Channel& ch) { game_mixer().resume(ch); }
 void pause_channel(const Channel& ch) { game_mixer().pause(ch); }
 void stop_channel(const Channel& ch) { game_mixer().stop(ch); }
-bool channel_playing(const Channel& ch) { return game_mixer().playing(ch); }
+bool channel_playing(const Channel& ch) {
+  const bool live = game_mixer().playing(ch);
+  const platform_context& p = platform();
+  return p.active && !p.reporting ? p.active->channel_playing(live) : live;
+}
 float channel_volume(const Channel& ch) { return game_mixer().volume(ch); }
 std::string sound_name(const Sound& snd) { return snd ? snd->name : ""; }
 std::string channel_sound_name(const Channel& ch) { return ch && ch->snd ? ch->snd->name : ""; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/raster.h"
@@ -13,18 +14,27 @@ struct headless_shot {
   std::string path;
 };
 
+// The game's state as (key, value written out) pairs.
+using state_fields = std::vector<std::pair<std::string, std::string>>;
+
 struct platform_options {
   bool headless = false;
   bool windowed = false;
-  std::string script_path;           // headless: scripted input ("" for none)
-  std::vector<headless_shot> shots;  // headless: frames saved as PNG
-  long frames = -1;                  // end after this many presented frames (-1: never)
-  bool pacing_report = false;        // real: print frame-interval figures at the end
+  std::string script_path;            // headless: scripted input ("" for none)
+  std::vector<headless_shot> shots;   // headless: frames saved as PNG
+  long frames = -1;                   // end after this many presented frames (-1: never)
+  bool pacing_report = false;         // real: print frame-interval figures at the end
+  std::string record_path;            // write a recording here ("" for none)
+  std::string replay_path;            // play this recording back ("" for none)
+  std::string version;                // the game's version, named in recordings
 };
 
 // Starts the chosen backend. For the headless backend a malformed script is
 // reported through error (with its line number) and false is returned.
 bool platform_start(const platform_options& options, std::string& error);
+// The game's state for the digests in recordings; sounds_from: the first
+// frame whose sound effects count.
+void on_state_digest(state_fields (*fields)(long sounds_from));
 // Called after every presented frame (the state trace hangs here).
 void on_frame_presented(void (*hook)());
 // Called, instead of returning, once the run's frame limit has been presented;

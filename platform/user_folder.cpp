@@ -19,7 +19,8 @@ fs::path absolute_env(const char* name) {
 }
 }  // namespace
 
-std::string user_data_folder() {
+namespace {
+std::string live_user_data_folder() {
   fs::path base = absolute_env("XDG_DATA_HOME");
   if (base.empty()) {
     const fs::path home = absolute_env("HOME");
@@ -32,5 +33,19 @@ std::string user_data_folder() {
   if (!fs::is_directory(folder, ec)) return "";
   return folder.string() + "/";
 }
+}  // namespace
 
-bool folder_writable(const std::string& path) { return access(host_path(path).c_str(), W_OK | X_OK) == 0; }
+std::string user_data_folder() {
+  std::string live;
+  const bool have = outside_reading(file_reading::folder, [&] {
+    live = files_writable() ? live_user_data_folder() : "";
+    return live.empty() ? 0 : 1;
+  });
+  if (!have) return "";
+  // A replay touches no folder: its readings of the files come from the recording.
+  return live.empty() ? "replayed-player-folder/" : live;
+}
+
+bool folder_writable(const std::string& path) {
+  return outside_reading(file_reading::writable, [&] { return access(host_path(path).c_str(), W_OK | X_OK) == 0; });
+}

@@ -6,6 +6,8 @@ const char* const usage_text =
     "usage: glyphfall [--windowed] [--seed S] [--state FILE] [--trace FILE] [--home DIR]\n"
     "       glyphfall --headless --frames N [--seed S] [--script FILE] [--state FILE]\n"
     "                 [--trace FILE] [--shot F:FILE]... [--home DIR]\n"
+    "       glyphfall --replay FILE [--headless] [--frames N] [--state FILE] [--trace FILE]\n"
+    "                 [--shot F:FILE]... [--home DIR]\n"
     "       glyphfall --help | --version\n"
     "  --windowed       play in a window instead of full screen\n"
     "  --headless       run without a window or sound device, for N frames\n"
@@ -16,6 +18,9 @@ const char* const usage_text =
     "  --trace FILE     append the state as a JSON line after every frame\n"
     "  --shot F:FILE    save presented frame F as a PNG (headless, repeatable)\n"
     "  --home DIR       the program's folder (data/ is looked up inside it)\n"
+    "  --record FILE    record this run to FILE (none: no recording at all; windowed\n"
+    "                   play records to the player's replays folder by default)\n"
+    "  --replay FILE    play a recording back; status 3 if the game differs from it\n"
     "  --pacing-report  print frame-interval figures when the program ends\n";
 
 namespace {
@@ -69,6 +74,10 @@ std::optional<command_line> parse_command_line(int argc, const char* const* argv
       if (!value(cl.state_path)) return std::nullopt;
     } else if (arg == "--trace") {
       if (!value(cl.trace_path)) return std::nullopt;
+    } else if (arg == "--record") {
+      if (!value(cl.record)) return std::nullopt;
+    } else if (arg == "--replay") {
+      if (!value(cl.platform.replay_path)) return std::nullopt;
     } else if (arg == "--home") {
       if (!value(cl.home)) return std::nullopt;
     } else if (arg == "--shot") {
@@ -86,7 +95,12 @@ std::optional<command_line> parse_command_line(int argc, const char* const* argv
       return std::nullopt;
     }
   }
-  if (cl.platform.headless && !frames_given && !cl.help && !cl.version) {
+  const bool replay = !cl.platform.replay_path.empty();
+  if (replay && (!cl.record.empty() || cl.seed || !cl.platform.script_path.empty())) {
+    error = "--replay takes its input and seed from the recording: no --record, --seed or --script";
+    return std::nullopt;
+  }
+  if (cl.platform.headless && !frames_given && !replay && !cl.help && !cl.version) {
     error = "--headless needs --frames N";
     return std::nullopt;
   }

@@ -14,6 +14,7 @@ struct command_line {
   std::string state_path;
   std::string trace_path;
   std::string home;
+  std::string record;  // --record: a file, "none", or "" for the default
 };
 
 // Reads argv; on a bad option or value, error says why and nothing is returned.

@@ -20,14 +20,16 @@ json music_at_exit;
 
 void remember_music_at_exit() { music_at_exit = music_now(); }
 
-std::string state_json(long frame, long sounds_of_frame) {
+namespace {
+// sounds: which effects to list: those of frames from first to last.
+json state_object(long frame, long first_sound_frame, long last_sound_frame, bool at_exit) {
   json lbees = json::array();
   lbee_list.each([&](const lbee_tag& b) {
     lbees.push_back({{"letter", b.letter}, {"x", b.x}, {"y", b.y}, {"angle", b.angle}});
   });
   json sounds = json::array();
   for (const auto& s : sound_events())
-    if (sounds_of_frame < 0 || s.frame == sounds_of_frame)
+    if (s.frame >= first_sound_frame && s.frame <= last_sound_frame)
       sounds.push_back({{"frame", s.frame}, {"name", s.name}, {"volume", s.volume}});
   const player_tag& p = the_player;
   const json state = {
@@ -72,8 +74,23 @@ std::string state_json(long frame, long sounds_of_frame) {
         {"rockets", rocket_list.size()},
         {"smoke", smoke_list.size()}}},
       {"lbees", lbees},
-      {"music", sounds_of_frame < 0 && !music_at_exit.is_null() ? music_at_exit : music_now()},
+      {"music", at_exit && !music_at_exit.is_null() ? music_at_exit : music_now()},
       {"sounds", sounds},
   };
-  return state.dump();
+  return state;
+}
+}  // namespace
+
+std::string state_json(long frame, long sounds_of_frame) {
+  if (sounds_of_frame < 0) return state_object(frame, 0, frame, true).dump();
+  return state_object(frame, sounds_of_frame, sounds_of_frame, false).dump();
+}
+
+state_fields state_digest_fields(long sounds_from) {
+  const long frame = frames_presented();
+  state_fields fields;
+  const json state = state_object(frame, sounds_from, frame, !music_at_exit.is_null());
+  for (auto it = state.begin(); it != state.end(); ++it)
+    if (it.key() != "frame") fields.emplace_back(it.key(), it.value().dump());
+  return fields;
 }

@@ -1,0 +1,322 @@
+// Recording a run and playing it back: a replay reaches the same game frame
+// for frame; a damaged recording is refused with the line that is wrong; a
+// changed digest stops the replay at its frame; a run killed mid-way leaves
+// a recording that replays up to its last write.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/recording.h"
+#include "shell/replay_folder.h"
+#include "tests/shell/program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using program_run::read_text;
+
+// A game started, letters shot, a pause, a suspension, and a close request.
+const char* const session_script =
+    "360 click left\n"
+    "470 move 320 98\n470 click left\n"
+    "490 move 462 240\n490 click left\n"
+    "510 move 320 382\n510 click left\n"
+    "530 key space\n560 key space\n"
+    "600 suspend 400\n"
+    "640 move 178 240\n640 click left\n"
+    "700 close\n";
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  return text;
+}
+
+// One recorded headless session shared by the tests: its recording, state and trace.
+class recording_test : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    store_ = new program_run::scratch_folder;
+    program_run::fill_home(*store_ / "home");
+    std::ofstream(*store_ / "script.txt") << session_script;
+    recorded_ = program_run::run({"--headless", "--frames", "2000", "--seed", "11", "--script",
+                                  (*store_ / "script.txt").string(), "--record", recording().string(), "--state",
+                                  (*store_ / "state.json").string(), "--trace", (*store_ / "trace.jsonl").string(),
+                                  "--home", (*store_ / "home").string()});
+  }
+  static void TearDownTestSuite() {
+    delete store_;
+    store_ = nullptr;
+  }
+  static fs::path recording() { return *store_ / "session.rec"; }
+
+  // Replays file headless into out/; the trace and state are left there.
+  program_run::result replay(const fs::path& file, const std::string& name, std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"--replay", file.string(), "--headless", "--state",
+                                     (out_ / (name + ".json")).string(), "--trace",
+                                     (out_ / (name + ".jsonl")).string(), "--home", (*store_ / "home").string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return program_run::run(args);
+  }
+
+  fs::path write(const std::string& name, const std::string& text) {
+    std::ofstream(out_ / name, std::ios::binary) << text;
+    return out_ / name;
+  }
+
+  static program_run::scratch_folder* store_;
+  static program_run::result recorded_;
+  program_run::scratch_folder out_;
+};
+
+program_run::scratch_folder* recording_test::store_ = nullptr;
+program_run::result recording_test::recorded_;
+
+TEST_F(recording_test, the_recorded_run_ends_by_its_close_with_a_whole_recording) {
+  ASSERT_EQ(recorded_.status, 0) << recorded_.err;
+  const std::string text = read_text(recording());
+  const parsed_recording parsed = parse_recording(text);
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.rec.version, "1.0.0");
+  EXPECT_EQ(parsed.rec.seed, 11u);
+  EXPECT_EQ(parsed.rec.end_frame, 701);  // the close of frame 700 is taken as that frame ends
+  EXPECT_NE(text.find("700 after close"), std::string::npos);
+  EXPECT_NE(text.find("suspended 400"), std::string::npos);
+  EXPECT_NE(text.find("530 key space"), std::string::npos);
+  int digests = 0;
+  for (const auto& [frame, f] : parsed.rec.frames) digests += !f.digest.empty();
+  EXPECT_EQ(digests, 701 / DIGEST_EVERY + 1);  // every 60 frames and at the end
+}
+
+TEST_F(recording_test, a_replay_gives_the_recorded_run_and_twice_the_same_bytes) {
+  ASSERT_EQ(recorded_.status, 0) << recorded_.err;
+  const auto first = replay(recording(), "first");
+  const auto second = replay(recording(), "second");
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(first.err, "");
+  const std::string trace = read_text(out_ / "first.jsonl");
+  EXPECT_EQ(program_run::count_lines(trace), 701);
+  EXPECT_EQ(trace, read_text(out_ / "second.jsonl"));
+  EXPECT_EQ(trace, read_text(*store_ / "trace.jsonl"));
+  EXPECT_EQ(json::parse(read_text(out_ / "first.json")), json::parse(read_text(*store_ / "state.json")));
+}
+
+TEST_F(recording_test, frames_cuts_a_replay_short_and_it_still_matches) {
+  const auto r = replay(recording(), "short", {"--frames", "450"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(json::parse(read_text(out_ / "short.json"))["frame"], 450);
+}
+
+TEST_F(recording_test, a_changed_digest_stops_the_replay_at_its_frame_naming_the_key) {
+  const parsed_recording parsed = parse_recording(read_text(recording()));
+  ASSERT_EQ(parsed.error, "");
+  const auto& keys = parsed.rec.keys;
+  const std::size_t column = std::find(keys.begin(), keys.end(), "hidden_word") - keys.begin();
+  ASSERT_LT(column, keys.size());
+  auto lines = lines_of(read_text(recording()));
+  bool changed = false;
+  for (auto& line : lines) {
+    if (line.rfind("419 digest ", 0) != 0) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    w[2 + column] = w[2 + column] == "00000000" ? "00000001" : "00000000";
+    line.clear();
+    for (const auto& word : w) line += (line.empty() ? "" : " ") + word;
+    changed = true;
+  }
+  ASSERT_TRUE(changed);
+  const auto r = replay(write("changed.rec", joined(lines)), "changed");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("frame 419: hidden_word\n"), std::string::npos) << r.err;
+  EXPECT_EQ(program_run::count_lines(read_text(out_ / "changed.jsonl")), 420);  // stopped right there
+}
+
+TEST_F(recording_test, a_replay_that_quits_sooner_than_the_recording_differs) {
+  auto lines = lines_of(read_text(recording()));
+  lines.back() = "900 end";  // the recorded run claims it went on to frame 900
+  for (auto it = lines.begin(); it != lines.end();)  // and its last digest goes with it
+    it = it->rfind("701 digest", 0) == 0 ? lines.erase(it) : it + 1;
+  const auto r = replay(write("longer.rec", joined(lines)), "longer");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("at frame 701"), std::string::npos) << r.err;
+}
+
+TEST_F(recording_test, another_version_is_named_and_the_replay_plays_on) {
+  std::string text = read_text(recording());
+  text.replace(text.find("version 1.0.0"), 13, "version 0.9.1");
+  const auto r = replay(write("old.rec", text), "old");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("made by version 0.9.1, this is 1.0.0"), std::string::npos) << r.err;
+}
+
+TEST_F(recording_test, a_replay_reads_the_best_score_from_the_recording_and_writes_no_file) {
+  program_run::scratch_folder place;
+  const fs::path home = place / "home";
+  program_run::fill_home(home);
+  program_run::write_bytes(home / "data/hiscore.dat", {0xd2, 0x04, 0, 0});  // 1234
+  const fs::path rec = place / "best.rec";
+  ASSERT_EQ(program_run::run({"--headless", "--frames", "200", "--record", rec.string(), "--home", home.string()})
+                .status,
+            0);
+  program_run::write_bytes(home / "data/hiscore.dat", {7, 0, 0, 0});
+  const auto r = program_run::run(
+      {"--replay", rec.string(), "--headless", "--state", (place / "state.json").string(), "--home", home.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(json::parse(read_text(place / "state.json"))["player"]["best_sc"], 1234);
+  EXPECT_EQ(program_run::read_bytes(home / "data/hiscore.dat"), (std::vector<unsigned char>{7, 0, 0, 0}));
+  EXPECT_FALSE(fs::exists(home / "data/hiscore.dat.new"));
+}
+
+// Damaged recordings, each refused with status 2 and one line naming its line.
+struct damage {
+  std::string name;
+  std::function<std::string(const std::string&)> make;
+  std::string says;  // a part of the error
+};
+
+void PrintTo(const damage& d, std::ostream* out) { *out << d.name; }
+
+class damaged_recording : public recording_test, public ::testing::WithParamInterface<damage> {};
+
+TEST_P(damaged_recording, is_refused_naming_the_line) {
+  ASSERT_EQ(recorded_.status, 0) << recorded_.err;
+  const damage& d = GetParam();
+  const std::string text = d.make(read_text(recording()));
+  const auto r = replay(write("damaged.rec", text), "damaged");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(program_run::count_lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find(d.says), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(out_ / "damaged.jsonl"));  // nothing ran
+}
+
+std::string with_line(const std::string& text, int number, const std::string& line) {
+  auto lines = lines_of(text);
+  lines.insert(lines.begin() + (number - 1), line);
+  return joined(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, damaged_recording,
+    ::testing::Values(
+        damage{"truncated_mid_line",
+               [](const std::string& t) {
+                 const std::size_t cut = t.find('\n', t.size() / 2) + 8;
+                 return t.substr(0, cut);
+               },
+               "cut off in the middle of the line"},
+        damage{"events_out_of_order", [](const std::string& t) { return with_line(t, 12, "500 click left"); },
+               "line 13: frame 359 comes after frame 500 (out of order)"},
+        damage{"future_format",
+               [](const std::string& t) {
+                 return "glyphfall-recording 2" + t.substr(t.find('\n'));
+               },
+               "line 1: a recording of format 2"},
+        damage{"binary_junk",
+               [](const std::string& t) {
+                 std::string junk = t.substr(0, t.find('\n') + 1);
+                 for (int i = 0; i < 300; ++i) junk += static_cast<char>((i * 37) & 0xff);
+                 return junk + "\n";
+               },
+               "line 2: not text"},
+        damage{"a_script_not_a_recording", [](const std::string&) { return std::string(session_script); },
+               "line 1: not a recording"},
+        damage{"a_path_where_a_number_belongs",
+               [](const std::string& t) { return with_line(t, 5, "0 read file /etc/passwd"); },
+               "line 5: cannot read"},
+        damage{"a_command", [](const std::string& t) { return with_line(t, 5, "0 exec rm -rf /"); },
+               "line 5: cannot read"},
+        damage{"a_digest_missing_a_key",
+               [](const std::string& t) { return with_line(t, 5, "0 digest 00000000 00000001"); },
+               "line 5: cannot read"},
+        damage{"a_line_after_the_end", [](const std::string& t) { return t + "701 click left\n"; }, "after the end"},
+        damage{"empty", [](const std::string&) { return std::string(); }, "line 1: empty"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(recording_test, an_unreadable_recording_is_named) {
+  const auto r = replay(out_ / "missing.rec", "missing");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("missing.rec: cannot be read"), std::string::npos) << r.err;
+}
+
+// Killed mid-run: whole lines only, and a replay up to the last of them.
+TEST_F(recording_test, a_killed_recording_replays_up_to_its_last_write) {
+  const fs::path rec = out_ / "killed.rec";
+  const std::string script = (out_ / "attack.txt").string();
+  std::ofstream(script) << "1 click left\n4 move 338 340\n5 click left\n6 move 338 300\n7 click left\n";
+  const pid_t child = fork();
+  if (child == 0) {
+    const fs::path home = *store_ / "home";
+    execl(GLYPHFALL_BINARY, GLYPHFALL_BINARY, "--headless", "--frames", "100000000", "--seed", "3", "--script",
+          script.c_str(), "--record", rec.c_str(), "--home", home.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  // Waits (without any time limit on the game) until five digests are on disk.
+  int digests = 0;
+  for (int tries = 0; tries < 6000 && digests < 5; ++tries) {
+    usleep(20000);
+    digests = 0;
+    for (const auto& line : lines_of(read_text(rec))) digests += line.find(" digest ") != std::string::npos;
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_GE(digests, 5);
+  const std::string text = read_text(rec);
+  ASSERT_EQ(text.back(), '\n');
+  const parsed_recording parsed = parse_recording(text);
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.rec.end_frame, -1);
+  const auto r = replay(rec, "killed");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(json::parse(read_text(out_ / "killed.json"))["frame"], parsed.rec.last_frame + 1);
+}
+
+TEST(recording_places, headless_runs_record_only_when_asked) {
+  program_run::scratch_folder place;
+  program_run::fill_home(place / "home");
+  const std::string env = "XDG_DATA_HOME=" + program_run::quoted((place / "data").string()) + " ";
+  ASSERT_EQ(program_run::run({"--headless", "--frames", "30", "--home", (place / "home").string()}, env).status, 0);
+  EXPECT_FALSE(fs::exists(place / "data/glyphfall/replays"));
+  ASSERT_EQ(program_run::run({"--headless", "--frames", "30", "--record", "none", "--home",
+                              (place / "home").string()}, env).status,
+            0);
+  EXPECT_FALSE(fs::exists(place / "data/glyphfall/replays"));
+}
+
+TEST(recording_places, the_folder_keeps_the_newest_five_with_the_new_one) {
+  program_run::scratch_folder place;
+  const fs::path folder = place / "replays";
+  fs::create_directories(folder);
+  for (int i = 1; i <= 7; ++i) std::ofstream(folder / ("session-20260101-00000" + std::to_string(i) + "-1.rec")) << "x";
+  std::ofstream(folder / "notes.txt") << "the player's own";
+  const std::string next = new_recording_path(folder.string() + "/");
+  EXPECT_EQ(fs::path(next).parent_path(), folder);
+  EXPECT_EQ(fs::path(next).extension(), ".rec");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"notes.txt", "session-20260101-000004-1.rec",
+                                            "session-20260101-000005-1.rec", "session-20260101-000006-1.rec",
+                                            "session-20260101-000007-1.rec"}));
+}
+
+}  // namespace
