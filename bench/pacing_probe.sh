@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The pacing probe: runs the real game in a window on a private Xvfb for N
-# frames (default 3600), starting a round with Attack Mode on and shooting
-# round the ring until a wrong letter sets off a wave, then prints the game's
+# frames (default 3600), replaying a recording that starts a round with
+# Attack Mode on and shoots round the ring until a wrong letter sets off a
+# wave, then prints the game's
 # pacing report (intervals between presented frames, CPU time, peak memory)
 # and the time from launch to the first presented frame.
 #   bench/pacing_probe.sh BUILD_DIR [FRAMES] [title]
@@ -30,27 +31,28 @@ if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & WM_PID=$!; slee
 
 mkdir -p "$WORK/home/data"
 cp "$BUILD"/data/*.ogg "$WORK/home/data/"
-START=$(date +%s.%N)
-"$BUILD/glyphfall" --windowed --pacing-report --frames "$FRAMES" --seed 1 --home "$WORK/home" >"$WORK/report.txt" 2>"$WORK/err.txt" &
-GAME_PID=$!
-
+# The play run is a recording, made headless beforehand and replayed in the
+# window, so no input robot competes with the game for the cores.
+RUN=(--seed 1 --record none)
 if [ "$MODE" != title ]; then
-  WID=""
-  for _ in $(seq 100); do
-    WID=$(xdotool search --onlyvisible --name "Glyphfall" 2>/dev/null | head -n 1) && [ -n "$WID" ] && break
-    sleep 0.1
-  done
-  click() { xdotool mousemove --window "$WID" "$1" "$2" click 1 2>/dev/null || true; sleep "${3:-0.2}"; }
-  sleep 1
-  click 320 240 0.5     # past the splash
-  click 338 340         # Attack Mode ON
-  click 338 300 2.5     # Start Game; the ring settles
-  for a in $(seq 0 14 359); do  # round the ring until a wrong letter starts a wave
-    x=$(python3 -c "import math; print(int(320 + math.sin(math.radians($a)) * 142))")
-    y=$(python3 -c "import math; print(int(240 - math.cos(math.radians($a)) * 142))")
-    click "$x" "$y" 0.15
-  done
+  {
+    echo "60 move 320 240"; echo "60 click left"     # past the splash
+    echo "90 move 338 340"; echo "90 click left"     # Attack Mode ON
+    echo "102 move 338 300"; echo "102 click left"   # Start Game; the ring settles
+    # round the ring until a wrong letter starts a wave
+    awk 'BEGIN { f = 252; for (a = 0; a < 360; a += 14) {
+      r = a * 3.14159265 / 180
+      printf "%d move %d %d\n%d click left\n", f, 320 + sin(r) * 142, 240 - cos(r) * 142, f
+      f += 21 } }'
+  } >"$WORK/play.script"
+  "$BUILD/glyphfall" --headless --frames "$FRAMES" --seed 1 --script "$WORK/play.script" \
+    --record "$WORK/play.rec" --home "$WORK/home"
+  RUN=(--replay "$WORK/play.rec")
 fi
+START=$(date +%s.%N)
+"$BUILD/glyphfall" --windowed --pacing-report --frames "$FRAMES" --home "$WORK/home" "${RUN[@]}" \
+  >"$WORK/report.txt" 2>"$WORK/err.txt" &
+GAME_PID=$!
 wait "$GAME_PID" || true
 GAME_PID=""
 cat "$WORK/err.txt" >&2

@@ -4,6 +4,8 @@
 set -euo pipefail
 
 WORK=$(mktemp -d)
+# Windowed play records into the player's data folder: keep it in ours.
+export XDG_DATA_HOME="$WORK/xdg"
 XVFB_PID=""
 WM_PID=""
 GAME_PID=""

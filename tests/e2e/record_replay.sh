@@ -22,7 +22,7 @@ recordings=("$REPLAYS"/*.rec)
 [ "${#recordings[@]}" = 1 ] && [ -f "${recordings[0]}" ] || fail "one recording in $REPLAYS, found: ${recordings[*]}"
 rec=${recordings[0]}
 grep -q " end$" "$rec" || fail "the recording has no end"
-grep -q "after key space" "$rec" || fail "the pause is not in the recording"
+grep -Eq "(after|during) key space" "$rec" || fail "the pause is not in the recording"
 
 for run in 1 2; do
   "$BIN" --replay "$rec" --headless --home "$WORK/home" --trace "$WORK/replay$run.jsonl" 2>"$WORK/replay.err" ||

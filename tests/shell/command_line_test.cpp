@@ -53,6 +53,17 @@ TEST(command_line_parse, reads_every_option) {
   EXPECT_EQ(windowed->seed, 0u);
 }
 
+TEST(command_line_parse, reads_recording_and_replay) {
+  std::string error;
+  const auto record = parse({"--headless", "--frames", "9", "--record", "none"}, error);
+  ASSERT_TRUE(record) << error;
+  EXPECT_EQ(record->record, "none");
+  const auto replay = parse({"--replay", "r.rec", "--headless", "--trace", "t.jsonl", "--shot", "3:a.png"}, error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_EQ(replay->platform.replay_path, "r.rec");
+  EXPECT_EQ(replay->platform.frames, -1);  // the recording's own length
+}
+
 TEST(command_line_parse, refuses_unknown_options_and_malformed_values) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"},
@@ -75,6 +86,11 @@ TEST(command_line_parse, refuses_unknown_options_and_malformed_values) {
       {"--headless", "--frames", "5", "--shot", "-1:a.png"},
       {"--script", "in.txt"},
       {"--shot", "1:a.png"},
+      {"--record"},
+      {"--replay"},
+      {"--replay", "r.rec", "--record", "x.rec"},
+      {"--replay", "r.rec", "--seed", "3"},
+      {"--replay", "r.rec", "--headless", "--script", "in.txt"},
   };
   for (const auto& args : cases) {
     std::string joined;
