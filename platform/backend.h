@@ -45,8 +45,8 @@ std::unique_ptr<backend> make_sdl_backend(const platform_options& options);
 std::unique_ptr<backend> make_headless_backend(const platform_options& options, std::string& error);
 // Wraps a backend so that everything the game reads through it is written to
 // the file as the run goes. Null, with error set, when the file cannot be made.
-std::unique_ptr<backend> make_recording_backend(std::unique_ptr<backend> inner, const platform_options& options,
-                                                std::string& error);
+std::unique_ptr<backend> make_recording_backend(std::unique_ptr<backend> inner,
+                                                const platform_options& options, std::string& error);
 // Wraps a backend (the window or the headless one) so that the game reads
 // everything from the recording instead; the inner backend only shows the
 // frames and plays the sound.

@@ -35,17 +35,23 @@ class recording_backend : public backend {
   }
 
   void present(const raster& frame, int sync) override {
-    watched(presented(), [&] {
-      inner_->present(frame, sync);
-      return 0;
-    }, true);
+    watched(
+        presented(),
+        [&] {
+          inner_->present(frame, sync);
+          return 0;
+        },
+        true);
   }
 
   void frame_started() override {
-    watched(presented(), [&] {
-      inner_->frame_started();
-      return 0;
-    }, false);
+    watched(
+        presented(),
+        [&] {
+          inner_->frame_started();
+          return 0;
+        },
+        false);
   }
 
   void frame_presented() override {
@@ -61,7 +67,12 @@ class recording_backend : public backend {
     }
   }
 
-  void pump_events() override { watched(-1, [&] { inner_->pump_events(); return 0; }); }
+  void pump_events() override {
+    watched(-1, [&] {
+      inner_->pump_events();
+      return 0;
+    });
+  }
 
   int millisecs() override {
     const int ms = inner_->millisecs();
@@ -96,7 +107,9 @@ class recording_backend : public backend {
   void move_pointer(int x, int y) override { inner_->move_pointer(x, y); }
   void hide_pointer() override { inner_->hide_pointer(); }
   void set_title(const std::string& title) override { inner_->set_title(title); }
-  int joystick_count() override { return watched(-1, [&] { return inner_->joystick_count(); }); }
+  int joystick_count() override {
+    return watched(-1, [&] { return inner_->joystick_count(); });
+  }
 
   void shutdown() override {
     end_clock_frame();
@@ -150,7 +163,8 @@ class recording_backend : public backend {
 
   void start() {
     started_ = true;
-    std::string head = "glyphfall-recording " + std::to_string(RECORDING_FORMAT) + "\nversion " + version_ + "\nkeys";
+    std::string head =
+        "glyphfall-recording " + std::to_string(RECORDING_FORMAT) + "\nversion " + version_ + "\nkeys";
     if (platform().state_source) {
       platform().reporting = true;
       for (const auto& [key, value] : platform().state_source(0)) {
@@ -194,7 +208,8 @@ class recording_backend : public backend {
     platform().reporting = false;
     std::string words = "digest";
     for (const auto& key : keys_) {
-      const auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == key; });
+      const auto it =
+          std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == key; });
       words += " " + hex8(it == fields.end() ? 0 : digest_hash(it->second));
     }
     note(frame, words);
@@ -206,8 +221,9 @@ class recording_backend : public backend {
     std::stable_sort(pending_.begin(), pending_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     const auto later = frame_done < 0 ? pending_.end()
-                                      : std::find_if(pending_.begin(), pending_.end(),
-                                                     [&](const auto& line) { return line.first >= frame_done; });
+                                      : std::find_if(pending_.begin(), pending_.end(), [&](const auto& line) {
+                                          return line.first >= frame_done;
+                                        });
     for (auto it = pending_.begin(); it != later; ++it) out_ += it->second;
     pending_.erase(pending_.begin(), later);
     std::size_t done = 0;
@@ -238,8 +254,8 @@ class recording_backend : public backend {
 
 }  // namespace
 
-std::unique_ptr<backend> make_recording_backend(std::unique_ptr<backend> inner, const platform_options& options,
-                                                std::string& error) {
+std::unique_ptr<backend> make_recording_backend(std::unique_ptr<backend> inner,
+                                                const platform_options& options, std::string& error) {
   const int fd = open(options.record_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = "cannot write the recording " + options.record_path;

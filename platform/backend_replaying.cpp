@@ -115,8 +115,10 @@ class replaying_backend : public backend {
     const long frames = presented();
     // The game quit sooner than the recorded run did.
     if (rec_.end_frame >= 0 && platform().frame_limit == rec_.end_frame && frames != rec_.end_frame) {
-      std::fprintf(stderr, "glyphfall: the replay differs from the recording at frame %ld: it ended there, "
-                   "the recording at frame %ld\n", frames, rec_.end_frame);
+      std::fprintf(stderr,
+                   "glyphfall: the replay differs from the recording at frame %ld: it ended there, "
+                   "the recording at frame %ld\n",
+                   frames, rec_.end_frame);
       platform().exit_status = 3;
     } else if (rec_.end_frame == frames) {
       check_digest(frames, frames - frames % DIGEST_EVERY, false);
@@ -126,9 +128,8 @@ class replaying_backend : public backend {
 
   bool channel_playing(bool live) override {
     catch_up();
-    const auto value = next_reading(playing_frame_, playing_taken_, [](const recorded_frame& f) -> const auto& {
-      return f.playing;
-    });
+    const auto value = next_reading(
+        playing_frame_, playing_taken_, [](const recorded_frame& f) -> const auto& { return f.playing; });
     if (!value && beyond_the_recording()) return live;
     if (!value) diverged("the channel readings");
     return value.value_or(live);
@@ -210,8 +211,8 @@ class replaying_backend : public backend {
     platform().reporting = false;
     std::string differing;
     for (std::size_t i = 0; i < rec_.keys.size(); ++i) {
-      const auto it =
-          std::find_if(fields.begin(), fields.end(), [&](const auto& kv) { return kv.first == rec_.keys[i]; });
+      const auto it = std::find_if(fields.begin(), fields.end(),
+                                   [&](const auto& kv) { return kv.first == rec_.keys[i]; });
       const std::uint32_t h = it == fields.end() ? 0 : digest_hash(it->second);
       if (h != f->digest[i]) differing += (differing.empty() ? "" : ", ") + rec_.keys[i];
     }

@@ -1,7 +1,8 @@
 #include "platform/input_changes.h"
 
 namespace {
-void presses(std::vector<script_event>& out, script_event::kind_t kind, const int* before, const int* after, int n) {
+void presses(std::vector<script_event>& out, script_event::kind_t kind, const int* before, const int* after,
+             int n) {
   for (int i = 0; i < n; ++i)
     for (int k = before[i]; k < after[i]; ++k) {
       script_event e{};
@@ -34,7 +35,8 @@ std::vector<script_event> input_changes(const input_state& before, const input_s
     e.fy = after.joy_axis_y;
     out.push_back(e);
   }
-  presses(out, script_event::key, base.key_hits.data(), after.key_hits.data(), static_cast<int>(after.key_hits.size()));
+  presses(out, script_event::key, base.key_hits.data(), after.key_hits.data(),
+          static_cast<int>(after.key_hits.size()));
   presses(out, script_event::click, base.mouse_hits.data(), after.mouse_hits.data(),
           static_cast<int>(after.mouse_hits.size()));
   presses(out, script_event::joy_button, base.joy_hits.data(), after.joy_hits.data(),
@@ -44,11 +46,17 @@ std::vector<script_event> input_changes(const input_state& before, const input_s
 
 void apply_input_event(input_state& in, const script_event& e) {
   switch (e.kind) {
-    case script_event::move: in.pointer_x = e.a; in.pointer_y = e.b; break;
+    case script_event::move:
+      in.pointer_x = e.a;
+      in.pointer_y = e.b;
+      break;
     case script_event::click: in.press_mouse(e.a); break;
     case script_event::key: in.press_key(e.a); break;
     case script_event::joy_button: in.press_joy(e.a); break;
-    case script_event::joy_axis: in.joy_axis_x = e.fx; in.joy_axis_y = e.fy; break;
+    case script_event::joy_axis:
+      in.joy_axis_x = e.fx;
+      in.joy_axis_y = e.fy;
+      break;
     case script_event::joy_attach: in.joystick_attached = true; break;
     case script_event::joy_remove: in.detach_joystick(); break;
     case script_event::close:

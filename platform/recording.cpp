@@ -64,12 +64,15 @@ class parser {
   recording rec;
 
  private:
-  static std::string at(int line, const std::string& why) { return "line " + std::to_string(line) + ": " + why; }
+  static std::string at(int line, const std::string& why) {
+    return "line " + std::to_string(line) + ": " + why;
+  }
 
   static std::string first_line(const std::vector<std::string>& w) {
     int format = 0;
     if (w.size() != 2 || w[0] != "glyphfall-recording" || !to_number(w[1], format))
-      return "not a recording (it should begin \"glyphfall-recording " + std::to_string(RECORDING_FORMAT) + "\")";
+      return "not a recording (it should begin \"glyphfall-recording " + std::to_string(RECORDING_FORMAT) +
+             "\")";
     if (format != RECORDING_FORMAT)
       return "a recording of format " + w[1] + ", which this game cannot read (it reads format " +
              std::to_string(RECORDING_FORMAT) + ")";

@@ -46,7 +46,7 @@ struct recorded_frame {
   std::vector<int> suspended_runs;     // checks that said suspended before each that said not
   std::vector<bool> playing;           // channel_playing readings, in order
   std::vector<std::pair<file_reading, int>> reads;
-  std::vector<std::uint32_t> digest;   // one hash per key (empty: none here)
+  std::vector<std::uint32_t> digest;  // one hash per key (empty: none here)
 };
 
 struct recording {

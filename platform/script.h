@@ -21,4 +21,5 @@ parsed_script parse_script(const std::string& text);
 // One event from a line's words ("12 click left" as {"12", "click", "left"});
 // false when malformed. with_recorded_kinds also reads the events only a
 // recording carries.
-bool parse_event_words(const std::vector<std::string>& words, script_event& e, bool with_recorded_kinds = false);
+bool parse_event_words(const std::vector<std::string>& words, script_event& e,
+                       bool with_recorded_kinds = false);

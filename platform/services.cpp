@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <numbers>
 #include <random>
+#include <sstream>
 #include <vector>
 
 #include "platform/context.h"

@@ -20,13 +20,13 @@ using state_fields = std::vector<std::pair<std::string, std::string>>;
 struct platform_options {
   bool headless = false;
   bool windowed = false;
-  std::string script_path;            // headless: scripted input ("" for none)
-  std::vector<headless_shot> shots;   // headless: frames saved as PNG
-  long frames = -1;                   // end after this many presented frames (-1: never)
-  bool pacing_report = false;         // real: print frame-interval figures at the end
-  std::string record_path;            // write a recording here ("" for none)
-  std::string replay_path;            // play this recording back ("" for none)
-  std::string version;                // the game's version, named in recordings
+  std::string script_path;           // headless: scripted input ("" for none)
+  std::vector<headless_shot> shots;  // headless: frames saved as PNG
+  long frames = -1;                  // end after this many presented frames (-1: never)
+  bool pacing_report = false;        // real: print frame-interval figures at the end
+  std::string record_path;           // write a recording here ("" for none)
+  std::string replay_path;           // play this recording back ("" for none)
+  std::string version;               // the game's version, named in recordings
 };
 
 // Starts the chosen backend. For the headless backend a malformed script is

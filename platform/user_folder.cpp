@@ -47,5 +47,6 @@ std::string user_data_folder() {
 }
 
 bool folder_writable(const std::string& path) {
-  return outside_reading(file_reading::writable, [&] { return access(host_path(path).c_str(), W_OK | X_OK) == 0; });
+  return outside_reading(file_reading::writable,
+                         [&] { return access(host_path(path).c_str(), W_OK | X_OK) == 0; });
 }

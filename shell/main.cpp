@@ -67,7 +67,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   // Paths given on the command line are taken from where we were started.
-  const auto from_start = [](const std::string& p) { return p.empty() ? p : std::filesystem::absolute(p).string(); };
+  const auto from_start = [](const std::string& p) {
+    return p.empty() ? p : std::filesystem::absolute(p).string();
+  };
   cl->platform.script_path = from_start(cl->platform.script_path);
   cl->platform.replay_path = from_start(cl->platform.replay_path);
   cl->platform.version = version;
@@ -75,9 +77,11 @@ int main(int argc, char** argv) {
   state_path = from_start(cl->state_path);
   const std::string trace_path = from_start(cl->trace_path);
 
-  const std::filesystem::path home = cl->home.empty() ? program_folder(argv[0]) : std::filesystem::path(cl->home);
+  const std::filesystem::path home =
+      cl->home.empty() ? program_folder(argv[0]) : std::filesystem::path(cl->home);
   std::error_code ec;
-  if (!std::filesystem::is_directory(home, ec)) return usage_error("--home: no folder \"" + home.string() + "\"");
+  if (!std::filesystem::is_directory(home, ec))
+    return usage_error("--home: no folder \"" + home.string() + "\"");
   cl->platform.record_path = recording_path(*cl);
   on_state_digest(state_digest_fields);
   if (!platform_start(cl->platform, error)) {

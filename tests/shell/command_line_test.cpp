@@ -58,7 +58,8 @@ TEST(command_line_parse, reads_recording_and_replay) {
   const auto record = parse({"--headless", "--frames", "9", "--record", "none"}, error);
   ASSERT_TRUE(record) << error;
   EXPECT_EQ(record->record, "none");
-  const auto replay = parse({"--replay", "r.rec", "--headless", "--trace", "t.jsonl", "--shot", "3:a.png"}, error);
+  const auto replay =
+      parse({"--replay", "r.rec", "--headless", "--trace", "t.jsonl", "--shot", "3:a.png"}, error);
   ASSERT_TRUE(replay) << error;
   EXPECT_EQ(replay->platform.replay_path, "r.rec");
   EXPECT_EQ(replay->platform.frames, -1);  // the recording's own length

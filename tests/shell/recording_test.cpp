@@ -56,9 +56,9 @@ class recording_test : public ::testing::Test {
     program_run::fill_home(*store_ / "home");
     std::ofstream(*store_ / "script.txt") << session_script;
     recorded_ = program_run::run({"--headless", "--frames", "2000", "--seed", "11", "--script",
-                                  (*store_ / "script.txt").string(), "--record", recording().string(), "--state",
-                                  (*store_ / "state.json").string(), "--trace", (*store_ / "trace.jsonl").string(),
-                                  "--home", (*store_ / "home").string()});
+                                  (*store_ / "script.txt").string(), "--record", recording().string(),
+                                  "--state", (*store_ / "state.json").string(), "--trace",
+                                  (*store_ / "trace.jsonl").string(), "--home", (*store_ / "home").string()});
   }
   static void TearDownTestSuite() {
     delete store_;
@@ -67,10 +67,17 @@ class recording_test : public ::testing::Test {
   static fs::path recording() { return *store_ / "session.rec"; }
 
   // Replays file headless into out/; the trace and state are left there.
-  program_run::result replay(const fs::path& file, const std::string& name, std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {"--replay", file.string(), "--headless", "--state",
-                                     (out_ / (name + ".json")).string(), "--trace",
-                                     (out_ / (name + ".jsonl")).string(), "--home", (*store_ / "home").string()};
+  program_run::result replay(const fs::path& file, const std::string& name,
+                             std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"--replay",
+                                     file.string(),
+                                     "--headless",
+                                     "--state",
+                                     (out_ / (name + ".json")).string(),
+                                     "--trace",
+                                     (out_ / (name + ".jsonl")).string(),
+                                     "--home",
+                                     (*store_ / "home").string()};
     args.insert(args.end(), more.begin(), more.end());
     return program_run::run(args);
   }
@@ -151,7 +158,7 @@ TEST_F(recording_test, a_changed_digest_stops_the_replay_at_its_frame_naming_the
 
 TEST_F(recording_test, a_replay_that_quits_sooner_than_the_recording_differs) {
   auto lines = lines_of(read_text(recording()));
-  lines.back() = "900 end";  // the recorded run claims it went on to frame 900
+  lines.back() = "900 end";                          // the recorded run claims it went on to frame 900
   for (auto it = lines.begin(); it != lines.end();)  // and its last digest goes with it
     it = it->rfind("701 digest", 0) == 0 ? lines.erase(it) : it + 1;
   const auto r = replay(write("longer.rec", joined(lines)), "longer");
@@ -173,12 +180,13 @@ TEST_F(recording_test, a_replay_reads_the_best_score_from_the_recording_and_writ
   program_run::fill_home(home);
   program_run::write_bytes(home / "data/hiscore.dat", {0xd2, 0x04, 0, 0});  // 1234
   const fs::path rec = place / "best.rec";
-  ASSERT_EQ(program_run::run({"--headless", "--frames", "200", "--record", rec.string(), "--home", home.string()})
-                .status,
-            0);
+  ASSERT_EQ(
+      program_run::run({"--headless", "--frames", "200", "--record", rec.string(), "--home", home.string()})
+          .status,
+      0);
   program_run::write_bytes(home / "data/hiscore.dat", {7, 0, 0, 0});
-  const auto r = program_run::run(
-      {"--replay", rec.string(), "--headless", "--state", (place / "state.json").string(), "--home", home.string()});
+  const auto r = program_run::run({"--replay", rec.string(), "--headless", "--state",
+                                   (place / "state.json").string(), "--home", home.string()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(json::parse(read_text(place / "state.json"))["player"]["best_sc"], 1234);
   EXPECT_EQ(program_run::read_bytes(home / "data/hiscore.dat"), (std::vector<unsigned char>{7, 0, 0, 0}));
@@ -225,9 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         damage{"events_out_of_order", [](const std::string& t) { return with_line(t, 12, "500 click left"); },
                "line 13: frame 359 comes after frame 500 (out of order)"},
         damage{"future_format",
-               [](const std::string& t) {
-                 return "glyphfall-recording 2" + t.substr(t.find('\n'));
-               },
+               [](const std::string& t) { return "glyphfall-recording 2" + t.substr(t.find('\n')); },
                "line 1: a recording of format 2"},
         damage{"binary_junk",
                [](const std::string& t) {
@@ -246,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
         damage{"a_digest_missing_a_key",
                [](const std::string& t) { return with_line(t, 5, "0 digest 00000000 00000001"); },
                "line 5: cannot read"},
-        damage{"a_line_after_the_end", [](const std::string& t) { return t + "701 click left\n"; }, "after the end"},
+        damage{"a_line_after_the_end", [](const std::string& t) { return t + "701 click left\n"; },
+               "after the end"},
         damage{"empty", [](const std::string&) { return std::string(); }, "line 1: empty"}),
     [](const auto& info) { return info.param.name; });
 
@@ -264,8 +271,9 @@ TEST_F(recording_test, a_killed_recording_replays_up_to_its_last_write) {
   const pid_t child = fork();
   if (child == 0) {
     const fs::path home = *store_ / "home";
-    execl(GLYPHFALL_BINARY, GLYPHFALL_BINARY, "--headless", "--frames", "100000000", "--seed", "3", "--script",
-          script.c_str(), "--record", rec.c_str(), "--home", home.c_str(), static_cast<char*>(nullptr));
+    execl(GLYPHFALL_BINARY, GLYPHFALL_BINARY, "--headless", "--frames", "100000000", "--seed", "3",
+          "--script", script.c_str(), "--record", rec.c_str(), "--home", home.c_str(),
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   ASSERT_GT(child, 0);
@@ -294,11 +302,14 @@ TEST(recording_places, headless_runs_record_only_when_asked) {
   program_run::scratch_folder place;
   program_run::fill_home(place / "home");
   const std::string env = "XDG_DATA_HOME=" + program_run::quoted((place / "data").string()) + " ";
-  ASSERT_EQ(program_run::run({"--headless", "--frames", "30", "--home", (place / "home").string()}, env).status, 0);
+  ASSERT_EQ(
+      program_run::run({"--headless", "--frames", "30", "--home", (place / "home").string()}, env).status, 0);
   EXPECT_FALSE(fs::exists(place / "data/glyphfall/replays"));
-  ASSERT_EQ(program_run::run({"--headless", "--frames", "30", "--record", "none", "--home",
-                              (place / "home").string()}, env).status,
-            0);
+  ASSERT_EQ(
+      program_run::run(
+          {"--headless", "--frames", "30", "--record", "none", "--home", (place / "home").string()}, env)
+          .status,
+      0);
   EXPECT_FALSE(fs::exists(place / "data/glyphfall/replays"));
 }
 
@@ -306,7 +317,8 @@ TEST(recording_places, the_folder_keeps_the_newest_five_with_the_new_one) {
   program_run::scratch_folder place;
   const fs::path folder = place / "replays";
   fs::create_directories(folder);
-  for (int i = 1; i <= 7; ++i) std::ofstream(folder / ("session-20260101-00000" + std::to_string(i) + "-1.rec")) << "x";
+  for (int i = 1; i <= 7; ++i)
+    std::ofstream(folder / ("session-20260101-00000" + std::to_string(i) + "-1.rec")) << "x";
   std::ofstream(folder / "notes.txt") << "the player's own";
   const std::string next = new_recording_path(folder.string() + "/");
   EXPECT_EQ(fs::path(next).parent_path(), folder);
