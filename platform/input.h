@@ -23,6 +23,7 @@ struct input_state {
   int take_joy(int button);
   void flush_keys() { key_hits.fill(0); }
   void flush_mouse() { mouse_hits.fill(0); }
+  void flush_joy() { joy_hits.fill(0); }
   // A removed joystick reads as none: centred axes, no pending presses.
   void detach_joystick();
 };

@@ -98,6 +98,8 @@ void move_mouse(int x, int y);
 void hide_mouse();
 void flush_keys();
 void flush_mouse();
+// Forgets the pending joystick button presses (flush_keys and flush_mouse leave them).
+void flush_joy();
 int joystick_count();
 int joy_hit(int button, int port = 0);
 float joy_x(int port = 0);

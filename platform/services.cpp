@@ -96,6 +96,7 @@ void move_mouse(int x, int y) {
 void hide_mouse() { platform().active->hide_pointer(); }
 void flush_keys() { game_input().flush_keys(); }
 void flush_mouse() { game_input().flush_mouse(); }
+void flush_joy() { game_input().flush_joy(); }
 int joystick_count() { return platform().active->joystick_count(); }
 int joy_hit(int button, int port) { return port == 0 ? game_input().take_joy(button) : 0; }
 float joy_x(int port) { return port == 0 ? game_input().joy_axis_x : 0.0f; }
@@ -113,8 +114,12 @@ void seed_rnd(std::uint32_t seed) {
 
 double rnd(double a, double b) {
   const double low = std::min(a, b), high = std::max(a, b);
-  // 53 random bits give a uniform real in [0, 1).
-  const std::uint64_t bits = (static_cast<std::uint64_t>(generator()) << 21) ^ (generator() >> 11);
+  // 53 random bits give a uniform real in [0, 1): the first draw gives the
+  // high 32, the second the low 21. Drawn in two statements, so the order is
+  // the same whichever compiler builds the game.
+  const std::uint64_t first = generator();
+  const std::uint64_t second = generator();
+  const std::uint64_t bits = (first << 21) ^ (second >> 11);
   const double unit = static_cast<double>(bits & ((1ULL << 53) - 1)) / 9007199254740992.0;
   const double value = low + unit * (high - low);
   return value < high ? value : low;

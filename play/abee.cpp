@@ -33,6 +33,7 @@ void strike_ship(abee_tag& bee) {
   abee_list.remove(bee);
   flush_keys();
   flush_mouse();
+  flush_joy();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "play/media.h"
+#include "play/round.h"
 #include "play/state.h"
 
 void lbee_tag::create_all() {
@@ -32,7 +33,7 @@ void lbee_tag::update() {
   draw_image(img_sprites, x, y, fr_ctr + 6);
   set_transform(0.0f, 1.0f, 1.0f);
   set_alpha(1.0f);
-  if (swarm_spin == 0.2f) {
+  if (ring_settled()) {
     x = static_cast<float>(320.0 + sin_deg(angle) * 142.0);
     y = static_cast<float>(240.0 - cos_deg(angle) * 142.0);
     const int tx = static_cast<int>(x - static_cast<float>(text_width(letter) / 2));

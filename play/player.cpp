@@ -26,6 +26,7 @@ void player_tag::reset(int new_game) {
   move_mouse(320, 98);
   flush_mouse();
   flush_keys();
+  flush_joy();
 }
 
 void player_tag::set_death(int out_of_time) {
@@ -80,7 +81,7 @@ void player_tag::get_inputs(int wave) {
     });
     return;
   }
-  if (swarm_spin != 0.2f) return;
+  if (!ring_settled()) return;
   letter_shot shot;
   lbee_list.walk([&](lbee_tag& bee) {
     if (px > bee.x - 15.0f && px < bee.x + 15.0f && py > bee.y - 15.0f && py < bee.y + 15.0f)

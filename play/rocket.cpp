@@ -7,6 +7,19 @@
 
 namespace {
 
+// Frames the rockets have to strike. From any launch the ship can make in
+// play (x 164 to 476) they strike within 224 frames or have missed: a missed
+// pair that comes round again reaches the queen only after 6 seconds, with
+// her half under the status bar, and one launched further to one side circles
+// for good.
+constexpr int STRIKE_FRAMES = 240;
+
+bool rockets_have_missed() {
+  bool missed = true;
+  rocket_list.each([&missed](const rocket_tag& r) { missed = missed && r.age >= STRIKE_FRAMES; });
+  return missed;
+}
+
 // The queen is hit: the ship flies off under a large blast on her.
 void strike_queen() {
   play_phase = 2;
@@ -32,8 +45,9 @@ void rocket_tag::erase_all() { rocket_list.clear(); }
 void rocket_tag::update_all() {
   rocket_list.walk([](rocket_tag& r) { r.update(); });
   // Both rockets can fly past the queen when the ship stood far to one side;
-  // the round must still end, so losing them counts as the strike.
-  if (play_phase == 1 && rocket_list.empty()) strike_queen();
+  // the round must still end, so their miss (or their leaving the screen)
+  // counts as the strike, while the queen is still well in sight.
+  if (play_phase == 1 && rockets_have_missed()) strike_queen();
 }
 
 void rocket_tag::update() {
@@ -51,6 +65,7 @@ void rocket_tag::update() {
   }
   smoke_tag::create_it(x, y);
   set_rotation(0.0f);
+  age += 1;
 
   if (play_phase == 1 && images_collide(img_rocket, static_cast<int>(x), static_cast<int>(y), 0, img_queen,
                                         queen_x, static_cast<int>(queen_y), 0)) {

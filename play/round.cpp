@@ -1,5 +1,7 @@
 #include "play/round.h"
 
+#include <cstdint>
+
 #include "platform/platform.h"
 #include "play/media.h"
 #include "play/state.h"
@@ -9,7 +11,11 @@ namespace {
 int first_cell_x() { return 340 - 21 * static_cast<int>(hidden_word.size()); }
 
 void round_clock() {
-  if (millisecs() <= time_tick_ms + 1000) return;
+  // Measured as an unsigned difference, so the 32-bit clock may wrap (after
+  // 24.8 days of uptime it turns negative) without stopping or racing.
+  const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(millisecs()) -
+                                                 static_cast<std::uint32_t>(time_tick_ms));
+  if (elapsed <= 1000) return;
   time_tick_ms = millisecs();
   the_player.time -= 1;
   if (the_player.time <= 0) player_tag::set_death(1);
@@ -89,7 +95,7 @@ void live_play() {
   }
   laser_tag::update_all();
   the_player.update(0);
-  the_player.get_inputs(attack_wave);
+  if (game_mode == MODE_PLAY) the_player.get_inputs(attack_wave);  // a lost round takes no more shots
   draw_word();
   particle_tag::update_all();
   explosion_tag::update_all();
@@ -110,6 +116,8 @@ void live_play() {
 }
 
 }  // namespace
+
+bool ring_settled() { return swarm_spin == 0.2f && swarm_radius == 120; }
 
 void draw_word() {
   const int n = static_cast<int>(hidden_word.size());

@@ -30,7 +30,7 @@ void star_tag::update() {
   draw_image(img_star, x, y);
   set_transform(0.0f, 1.0f, 1.0f);
 
-  rotation += 5;
+  rotation = (rotation + 5) % 360;  // one turn is all the picture needs
   y += speed;
   if (y > 500.0f) {
     y = -20.0f;

@@ -71,6 +71,7 @@ void check_pause_inputs() {
   grab_image(img_pause_shot, 0, 0, 0);
   flush_keys();
   flush_mouse();
+  flush_joy();
 }
 
 void joy_to_mouse() {

@@ -31,6 +31,7 @@ constexpr rgb dark{20, 10, 20};
 void flush_input() {
   flush_keys();
   flush_mouse();
+  flush_joy();
 }
 
 std::string menu_item_text(int k, bool paused) {
@@ -210,13 +211,17 @@ void game_over_update() {
     shadowed_text(prompt, 320 - half, 252, dark, 322 - half, 250, gold);
     if (mouse_hit(1) || joy_hit(0, 0)) {
       game_mode = MODE_TITLE;
+      stop_channel(music_channel);  // the title's track plays alone
       play_music(4);
       move_mouse(338, 305);
       flush_input();
     }
   } else {
     game_over_timer += 1;
-    if (mouse_hit(1)) game_over_timer -= 1;
+    // A confirm press during the wait is spent here, mouse or joystick alike.
+    const bool clicked = mouse_hit(1) != 0;
+    const bool pressed = joy_hit(0, 0) != 0;
+    if (clicked || pressed) game_over_timer -= 1;
   }
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "play/explosion.h"
 #include "play/particle.h"
@@ -101,6 +102,19 @@ TEST_F(effects_test, a_star_past_500_comes_back_above_the_screen) {
   EXPECT_EQ(s.scale, 0.1f);
   EXPECT_EQ(s.rotation, 40);
   EXPECT_EQ(star_list.size(), 1);
+}
+
+TEST_F(effects_test, a_star_turns_5_degrees_a_frame_within_one_turn_for_ever) {
+  // Kept within one turn, the count can run for any length of play.
+  star_tag::create_all(1);
+  star_tag& s = only_of(star_list);
+  s.rotation = 345;
+  std::vector<int> seen;
+  for (int frame = 0; frame < 4; ++frame) {
+    star_tag::update_all();
+    seen.push_back(s.rotation);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{350, 355, 0, 5}));
 }
 
 TEST_F(effects_test, particles_start_upward_from_their_random_draws) {

@@ -1,6 +1,10 @@
 // One round: the word, the letter-hit rule, the ring, the clock and the
 // round's phases through the tally into the next round.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -427,5 +431,156 @@ TEST_F(round_test, a_settled_bee_aims_at_its_letter) {
   one.update();
   EXPECT_NEAR(one.x, 440.0f, 0.001f);  // moving: the bee's own place
 }
+
+// The frame in which a round is lost judges no shot of its own: the loss
+// comes first (the clock or a striking attack bee), the fire input after it.
+struct lost_frame_case {
+  const char* name;
+  int attack_mode;
+  std::string letter;  // the letter under the pointer; empty: an attack bee there instead
+  bool by_joystick;
+  int mode_after;
+};
+
+void PrintTo(const lost_frame_case& c, std::ostream* os) { *os << c.name; }
+
+class lost_frame_test : public round_test, public ::testing::WithParamInterface<lost_frame_case> {
+ protected:
+  void TearDown() override {
+    game_input().detach_joystick();
+    stop_channel(music_channel);
+    attack_mode = 0;
+  }
+
+  // An attack wave with one bee on the ship and one under the pointer.
+  static void wave_striking_the_ship() {
+    attack_wave = 1;
+    abee_launched = 100;  // no more launches
+    for (const float y : {440.0f, 200.0f}) {
+      auto b = std::make_unique<abee_tag>();
+      b->x = y == 440.0f ? the_player.x : 100.0f;
+      b->y = y;
+      b->angle = 180.0f;
+      b->alpha = 1.0f;
+      b->scale = 0.8f;
+      abee_list.add(std::move(b));
+    }
+    game_input().pointer_x = 100;
+    game_input().pointer_y = 198;
+  }
+};
+
+TEST_P(lost_frame_test, judges_no_shot_after_the_loss) {
+  const lost_frame_case& c = GetParam();
+  attack_mode = c.attack_mode;
+  settled_round("CAT");
+  the_player.x = 320.0f;
+  the_player.y = 440.0f;
+  if (c.letter.empty()) {
+    wave_striking_the_ship();
+  } else {
+    the_player.time = 1;
+    delay_ms(1001);  // the clock's last second runs out in this frame
+    game_input().pointer_x = static_cast<int>(bee(c.letter)->x);
+    game_input().pointer_y = static_cast<int>(bee(c.letter)->y);
+  }
+  if (c.by_joystick) {
+    game_input().joystick_attached = true;
+    game_input().press_joy(0);
+  } else {
+    game_input().press_mouse(1);
+  }
+  const Channel music_before = music_channel;
+  play_update();
+
+  EXPECT_EQ(game_mode, c.mode_after);
+  EXPECT_EQ(the_player.score, 0);
+  EXPECT_EQ(the_player.guess, 12);
+  EXPECT_EQ(lbee_list.size(), 26);
+  EXPECT_EQ(wave_hits, 0);
+  EXPECT_EQ(count("good") + count("wrong") + count("beehit"), 0);
+  EXPECT_EQ(attack_wave, c.letter.empty() ? 1 : 0);
+  EXPECT_EQ(music_channel, music_before) << "a music track started after the loss";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    shots, lost_frame_test,
+    ::testing::Values(
+        lost_frame_case{"clock_runs_out_under_a_right_letter", 0, "C", false, MODE_DYING},
+        lost_frame_case{"clock_runs_out_under_a_wrong_letter", 0, "Z", false, MODE_DYING},
+        lost_frame_case{"clock_runs_out_under_a_wrong_letter_in_attack_mode", 1, "Z", false, MODE_DYING},
+        lost_frame_case{"clock_runs_out_under_a_joystick_shot", 0, "A", true, MODE_DYING},
+        lost_frame_case{"an_attack_bee_strikes_during_a_joystick_shot", 1, "", true, MODE_GAME_OVER}),
+    [](const ::testing::TestParamInfo<lost_frame_case>& info) { return std::string(info.param.name); });
+
+TEST_F(round_test, a_new_round_draws_no_letter_before_its_ring_settles) {
+  settled_round("CAT");  // the round before ended on a settled ring
+  player_tag::reset(0);
+  cls();
+  play_update();
+  // Everything of the ring is still invisible; only the ship and its
+  // crosshair at (320, 98) are drawn.
+  const raster& frame = frame_raster();
+  int lit = 0;
+  for (int y = 123; y < 400; ++y)
+    for (int x = 0; x < 640; ++x) lit += (frame.pixel(x, y) & 0xFFFFFF) != 0;
+  EXPECT_EQ(lit, 0) << "letters drawn over the invisible ring";
+  lbee_list.each([](const lbee_tag& b) {
+    EXPECT_NEAR(std::hypot(b.x - 320.0f, b.y - 240.0f), 40.0f, 0.01f) << b.letter << " stands off its bee";
+  });
+}
+
+// The game's millisecond clock is 32 bits wide: it turns negative after 24.8
+// days of uptime and wraps to 0 after 49.7.
+struct clock_case {
+  const char* name;
+  std::uint32_t reading;
+};
+
+void PrintTo(const clock_case& c, std::ostream* os) { *os << c.name; }
+
+class round_clock_wrap_test : public round_test, public ::testing::WithParamInterface<clock_case> {
+ protected:
+  void SetUp() override {
+    round_test::SetUp();
+    reading_at_start_ = static_cast<std::uint32_t>(millisecs());
+  }
+  // Later tests find the clock reading as before.
+  void TearDown() override { run_clock_to(reading_at_start_); }
+
+  // The clock only runs forward: on to the wanted reading, wrapping if need be.
+  static void run_clock_to(std::uint32_t reading) {
+    std::uint32_t ahead = reading - static_cast<std::uint32_t>(millisecs());
+    while (ahead > 0) {
+      const std::uint32_t step = std::min<std::uint32_t>(ahead, 1u << 30);
+      delay_ms(static_cast<int>(step));
+      ahead -= step;
+    }
+  }
+
+ private:
+  std::uint32_t reading_at_start_ = 0;
+};
+
+TEST_P(round_clock_wrap_test, ticks_once_a_second) {
+  run_clock_to(GetParam().reading);
+  time_tick_ms = millisecs();
+  const int start = the_player.time;
+  for (int quarter = 1; quarter <= 12; ++quarter) {  // three seconds in quarter seconds
+    delay_ms(250);
+    play_update();
+    // Ticks after 1250 ms and after 2500 ms, each more than a second after the last.
+    ASSERT_EQ(the_player.time, start - quarter / 5) << "after " << quarter * 250 << " ms";
+  }
+  EXPECT_EQ(game_mode, MODE_PLAY);
+}
+
+INSTANTIATE_TEST_SUITE_P(uptime, round_clock_wrap_test,
+                         ::testing::Values(clock_case{"far_from_any_wrap", 600000u},
+                                           clock_case{"the_reading_turns_negative", (1u << 31) - 600u},
+                                           clock_case{"the_reading_wraps_to_zero", 0u - 600u}),
+                         [](const ::testing::TestParamInfo<clock_case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -1,15 +1,21 @@
 // The laser's trace and the rockets that finish a round on the queen.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "play/explosion.h"
 #include "play/laser.h"
+#include "play/media.h"
 #include "play/particle.h"
 #include "play/rocket.h"
+#include "play/round.h"
 #include "play/smoke.h"
 #include "play/sound_log.h"
 #include "play/state.h"
+#include "play/words.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -236,11 +242,116 @@ TEST_F(shots_test, every_launch_point_ends_the_rocket_phase) {
     EXPECT_EQ(play_phase, 2) << "ship at " << ship_x;
     EXPECT_LT(end.frames, 1500) << "ship at " << ship_x;
     expect_large_blast_on_the_queen();
-    if (end.rockets_left == 0) some_pair_missed = true;
+    // A strike takes its rocket out of the pair; a pair that missed is still
+    // whole, or has left the screen.
+    if (end.rockets_left != 1) some_pair_missed = true;
     // A real strike leaves the other rocket flying.
     if (ship_x == 320.0f) {
       EXPECT_EQ(end.rockets_left, 1);
     }
   }
   EXPECT_TRUE(some_pair_missed);
+}
+
+namespace {
+
+// Rockets launched by the round flow itself, from a ship at ship_x, with the
+// queen at a chosen point of her sway.
+struct launch_case {
+  const char* name;
+  int ship_x;
+  int queen_angle;
+};
+
+void PrintTo(const launch_case& c, std::ostream* os) { *os << c.name; }
+
+class rocket_launch_test : public game_test, public ::testing::WithParamInterface<launch_case> {
+ protected:
+  void SetUp() override {
+    game_test::SetUp();
+    read_short_words();
+    read_long_words();
+    player_tag::reset(1);
+    game_mode = MODE_PLAY;
+  }
+  void TearDown() override { stop_channel(music_channel); }
+};
+
+// The strike's blast: the only explosion of the rockets' flight.
+const explosion_tag* the_blast() {
+  const explosion_tag* found = nullptr;
+  explosion_list.each([&found](const explosion_tag& e) { found = &e; });
+  return found;
+}
+
+}  // namespace
+
+TEST_P(rocket_launch_test, ends_the_round_within_4_seconds_with_the_strike_in_sight) {
+  reveal_word();  // the word is complete: this frame launches
+  queen_angle = GetParam().queen_angle;
+  move_mouse(GetParam().ship_x, 300);
+  play_update();
+  ASSERT_EQ(play_phase, 1);
+  ASSERT_EQ(rocket_list.size(), 2);
+  int frames = 0;
+  while (play_phase == 1 && frames < 3000) {
+    play_update();
+    ++frames;
+  }
+  EXPECT_LE(frames, 240);
+  ASSERT_EQ(play_phase, 2);
+  ASSERT_EQ(explosion_list.size(), 1);
+  const explosion_tag* blast = the_blast();
+  EXPECT_EQ(blast->x, 320.0f);
+  EXPECT_GE(blast->y - 30.5f, 26.0f) << "the queen struck under the status bar or above the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ship_at, rocket_launch_test,
+    ::testing::Values(launch_case{"the_centre", 320, 0}, launch_case{"the_leftmost_letter", 164, 42},
+                      launch_case{"the_rightmost_letter", 476, 42}, launch_case{"a_left_miss", 170, 0},
+                      launch_case{"a_right_miss", 470, 180}, launch_case{"far_left_circling", 100, 90},
+                      launch_case{"far_right_circling", 560, 270}, launch_case{"the_left_edge", 0, 0},
+                      launch_case{"the_right_edge", 639, 0}, launch_case{"beyond_the_left_edge", -5, 0}),
+    [](const ::testing::TestParamInfo<launch_case>& info) { return std::string(info.param.name); });
+
+// Phase 1 as the round flow runs it, from every x the ship can take and with
+// the queen at many points of her sway, one for each random seed.
+TEST(rocket_rescue_soak, no_launch_keeps_the_round_waiting) {
+  start_test_platform();
+  int stalls = 0, worst_frames = 0, worst_x = 0;
+  float lowest_strike = 1000.0f;
+  for (int ship_x = -5; ship_x <= 644; ++ship_x) {
+    for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+      rocket_list.clear();
+      explosion_list.clear();
+      particle_list.clear();
+      seed_rnd(seed * 7919u + static_cast<std::uint32_t>(ship_x + 5));
+      const int sway = 2 * static_cast<int>(rnd(0, 180));
+      queen_x = 320;
+      queen_y = static_cast<float>(240.0 - cos_deg(sway) * 10.0);
+      play_phase = 1;
+      rocket_tag::create_it(static_cast<float>(ship_x), 440.0f);
+      int frames = 0;
+      while (play_phase == 1 && frames < 1000) {
+        rocket_tag::update_all();
+        smoke_list.clear();
+        ++frames;
+        if (play_phase == 1) queen_y -= 0.5f;
+      }
+      if (play_phase == 1) ++stalls;
+      if (frames > worst_frames) {
+        worst_frames = frames;
+        worst_x = ship_x;
+      }
+      lowest_strike = std::min(lowest_strike, queen_y);
+    }
+  }
+  rocket_list.clear();
+  explosion_list.clear();
+  particle_list.clear();
+  play_phase = 0;
+  EXPECT_EQ(stalls, 0);
+  EXPECT_LE(worst_frames, 240) << "launched from x " << worst_x;
+  EXPECT_GE(lowest_strike - 30.5f, 26.0f) << "a strike under the status bar";
 }

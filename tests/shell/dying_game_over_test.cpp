@@ -1,12 +1,15 @@
 // After a lost round: the queen's dive onto the ship and the game-over wait.
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 #include "play/media.h"
+#include "play/round.h"
 #include "play/sound_log.h"
 #include "play/state.h"
 #include "play/words.h"
+#include "shell/game.h"
 #include "shell/screens.h"
 #include "support/game_fixture.h"
 
@@ -70,6 +73,38 @@ TEST_F(dying_test, ship_explodes_once_the_queen_passes_400_and_game_over_follows
     EXPECT_EQ(count_sounds("explode"), 1);
     EXPECT_EQ(mouse_hit(1), 0);  // flushed on the way to the game-over screen
   }
+}
+
+TEST_F(dying_test, no_music_of_the_lost_game_plays_on_under_the_title) {
+  // Attack Mode on, and a wrong letter shot in the frame the clock runs out.
+  attack_mode = 1;
+  game_mode = MODE_PLAY;
+  hidden_word = "CAT";
+  swarm_radius = 120;
+  swarm_spin = 0.2f;
+  swarm_alpha = 1.0f;
+  lbee_tag::update_all();
+  lbee_list.each([](const lbee_tag& b) {
+    if (b.letter == "Z") move_mouse(static_cast<int>(b.x), static_cast<int>(b.y));
+  });
+  play_music(1);
+  std::vector<Channel> game_music = {music_channel};
+  the_player.time = 1;
+  delay_ms(1001);
+  game_input().press_mouse(1);
+  ASSERT_TRUE(frame_loop_step());
+  ASSERT_EQ(game_mode, MODE_DYING);
+  game_music.push_back(music_channel);
+
+  for (int frame = 0; frame < 1000 && game_mode != MODE_TITLE; ++frame) {
+    if (game_mode == MODE_GAME_OVER && game_over_timer > 250) game_input().press_mouse(1);
+    ASSERT_TRUE(frame_loop_step());
+  }
+  ASSERT_EQ(game_mode, MODE_TITLE);
+  ASSERT_TRUE(frame_loop_step());
+  for (const Channel& ch : game_music) EXPECT_FALSE(channel_playing(ch)) << channel_sound_name(ch);
+  EXPECT_EQ(current_music_track(), 4);
+  EXPECT_TRUE(channel_playing(music_channel));
 }
 
 namespace {

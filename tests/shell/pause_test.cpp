@@ -71,8 +71,9 @@ TEST_F(pause_trigger_test, opens_only_during_play_outside_the_tally) {
   EXPECT_EQ(game_mode, MODE_PLAY);
 }
 
-TEST_F(pause_trigger_test, the_first_input_opens_and_the_flush_keeps_only_a_joystick_press) {
-  // The joystick button is last in line: with any earlier input it is not read.
+TEST_F(pause_trigger_test, the_first_input_opens_and_the_flush_forgets_every_other_press) {
+  // The joystick button is last in line: with any earlier input it is not
+  // read, and the flush forgets it with the keys and the mouse.
   for (const pause_input first : {right_button, escape, space}) {
     SCOPED_TRACE("first input " + std::to_string(first));
     game_mode = MODE_PLAY;
@@ -83,7 +84,7 @@ TEST_F(pause_trigger_test, the_first_input_opens_and_the_flush_keeps_only_a_joys
     check_pause_inputs();
     EXPECT_EQ(game_mode, MODE_PAUSE);
     EXPECT_EQ(key_hit(27) + key_hit(32) + key_hit(65) + mouse_hit(1) + mouse_hit(2), 0);
-    EXPECT_EQ(joy_hit(1, 0), 1);
+    EXPECT_EQ(joy_hit(1, 0), 0);
   }
   game_mode = MODE_PLAY;
   press(joy_button_1);
