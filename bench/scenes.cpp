@@ -15,6 +15,7 @@
 #include "play/state.h"
 #include "play/words.h"
 #include "shell/game.h"
+#include "tests/support/headless_media.h"
 #include "shell/screens.h"
 
 namespace {
@@ -131,7 +132,7 @@ std::map<scene, snapshot> scenes;
 
 // A new game as the title menu starts it, played until the ring has settled.
 void new_game(int attack) {
-  reset_globals();
+  reset_game_state();
   read_short_words();
   read_long_words();
   attack_mode = attack;
@@ -268,7 +269,7 @@ snapshot worst_case(const snapshot& wave) {
 }
 
 snapshot title_menu() {
-  reset_globals();
+  reset_game_state();
   read_short_words();
   read_long_words();
   seed_rnd(SEED);

@@ -116,6 +116,10 @@ double rnd(double a, double b);
 double sin_deg(double degrees);
 double cos_deg(double degrees);
 
+// Input, drawing state and the random sequence back to their start (a game
+// starting over: the display, images and sounds stay).
+void reset_platform_state();
+
 // ---- Files -------------------------------------------------------------------
 // Paths may use '\' as the separator, as the game writes them.
 int file_type(const std::string& path);  // 0 nothing, 1 file, 2 directory

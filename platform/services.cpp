@@ -112,6 +112,12 @@ void seed_rnd(std::uint32_t seed) {
   generator.seed(p.active && !p.reporting ? p.active->random_seed(seed) : seed);
 }
 
+void reset_platform_state() {
+  game_input() = input_state{};
+  platform().frame.state = draw_state{};
+  generator = std::mt19937{0};
+}
+
 double rnd(double a, double b) {
   const double low = std::min(a, b), high = std::max(a, b);
   // 53 random bits give a uniform real in [0, 1): the first draw gives the

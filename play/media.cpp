@@ -85,3 +85,4 @@ void play_music(int track) {
 }
 
 int current_music_track() { return music_track; }
+void reset_music_track() { music_track = 0; }

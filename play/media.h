@@ -18,3 +18,5 @@ void play_sfx(const Sound& snd);
 void play_music(int track);
 // The track last started by play_music (0 before any).
 int current_music_track();
+// Back to no track started (the channel itself is left alone).
+void reset_music_track();

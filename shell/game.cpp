@@ -10,8 +10,6 @@
 #include "shell/screens.h"
 #include "shell/state_dump.h"
 
-int pointer_x = 0, pointer_y = 0;
-
 namespace {
 bool seed_fixed = false;
 unsigned fixed_seed = 0;
@@ -37,17 +35,6 @@ void start_up() {
   joystick_count();
   hide_mouse();
   seed_rnd(seed_fixed ? fixed_seed : static_cast<std::uint32_t>(millisecs()));
-}
-
-void start_headless_media() {
-  platform_options options;
-  options.headless = true;
-  std::string error;
-  platform_start(options, error);
-  open_graphics(640, 480, 32, 60, 2);
-  auto_image_flags(9);
-  create_blank_images();
-  load_media();
 }
 
 namespace {

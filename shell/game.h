@@ -4,15 +4,10 @@
 // Presentation and joystick settings; nothing in the game changes them.
 constexpr int vsync_enabled = 0;
 constexpr float joy_left_value = -1.0f, joy_right_value = 1.0f, joy_up_value = -1.0f, joy_down_value = 1.0f;
-// The pointer as joy_to_mouse moves it.
-extern int pointer_x, pointer_y;
 
 // Runs the game from start-up to the exit path; never returns.
 [[noreturn]] void run_game();
 void start_up();
-// The headless platform with the display open and the media loaded, and no
-// frame loop: what tests and benchmarks play on.
-void start_headless_media();
 // Start-up seeds the random sequence with this instead of the clock.
 void fix_random_seed(unsigned seed);
 // One pass of the frame loop; false once the loop should end.

@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/startup.h"
+#include "play/state.h"
 #include "shell/command_line.h"
 #include "shell/game.h"
 #include "shell/replay_folder.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     return usage_error("--home: no folder \"" + home.string() + "\"");
   cl->platform.record_path = recording_path(*cl);
   on_state_digest(state_digest_fields);
+  reset_game_state();  // the start the tests and benchmarks also begin each case from
   if (!platform_start(cl->platform, error)) {
     // A recording that cannot be read: one line naming it and the line.
     if (!cl->platform.replay_path.empty()) {

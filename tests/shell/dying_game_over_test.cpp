@@ -121,7 +121,7 @@ class game_over_test : public game_test {
   // Clicks on the listed frames of the screen (the first is frame 1) and at
   // frame last; true when that last click leaves for the title.
   static bool last_click_acts(const std::set<int>& clicks, int last) {
-    reset_globals();
+    reset_game_state();
     game_mode = MODE_GAME_OVER;
     flush_mouse();
     for (int frame = 1; frame <= last; ++frame) {

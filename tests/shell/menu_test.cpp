@@ -64,7 +64,7 @@ TEST_F(menu_test, pointer_height_picks_the_item_a_click_acts_on) {
                {340, 2}, {365, 3},  {390, 4},  {414, 4}, {415, 5}, {439, 5}, {440, -1}, {479, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE("pointer y " + std::to_string(c.y));
-    reset_globals();
+    reset_game_state();
     clear_sound_log();
     game_mode = MODE_PAUSE;
     click_at(c.y);
@@ -175,7 +175,7 @@ TEST_F(menu_test, exit_game_and_escape_end_the_program_from_the_title) {
   EXPECT_EQ(quit_requested, 1);
   EXPECT_EQ(game_mode, MODE_TITLE);
 
-  reset_globals();
+  reset_game_state();
   game_mode = MODE_TITLE;
   move_mouse(338, 305);
   game_input().press_key(27);

@@ -2,9 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/input.h"
-#include "play/sound_log.h"
-#include "shell/game.h"
+#include "tests/support/headless_media.h"
 
 void start_test_platform() {
   static bool started = false;
@@ -18,14 +16,6 @@ void start_test_platform() {
 
 void game_test::SetUp() {
   start_test_platform();
-  reset_globals();
-  flush_keys();
-  flush_mouse();
+  reset_game_state();
   seed_rnd(12345);
-  clear_sound_log();
-  game_input() = input_state{};
-  set_blend(MASKBLEND);
-  set_color(255, 255, 255);
-  set_alpha(1.0f);
-  set_transform(0.0f, 1.0f, 1.0f);
 }
