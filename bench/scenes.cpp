@@ -15,8 +15,8 @@
 #include "play/state.h"
 #include "play/words.h"
 #include "shell/game.h"
-#include "tests/support/headless_media.h"
 #include "shell/screens.h"
+#include "tests/support/headless_media.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ void new_game(int attack) {
   attack_mode = attack;
   seed_rnd(SEED);
   the_player = player_tag{};
-  player_tag::reset(1);
+  player_tag::reset(true);
   star_tag::create_all(290);
   game_mode = MODE_PLAY;
   for (int i = 0; i < 100; ++i) draw_frame();
@@ -192,11 +192,11 @@ snapshot rockets_finish() {
   const std::string word = hidden_word;
   for (const char c : word) shoot_letter(std::string(1, c));
   draw_frame();
-  if (play_phase != 1) throw std::runtime_error("the rockets did not start");
+  if (play_phase != PHASE_ROCKETS) throw std::runtime_error("the rockets did not start");
   snapshot best = snapshot::take();
-  while (play_phase == 1) {
+  while (play_phase == PHASE_ROCKETS) {
     draw_frame();
-    if (play_phase == 1 && smoke_list.size() >= static_cast<int>(best.smoke.size())) best = snapshot::take();
+    if (play_phase == PHASE_ROCKETS && smoke_list.size() >= static_cast<int>(best.smoke.size())) best = snapshot::take();
   }
   return best;
 }
@@ -274,10 +274,10 @@ snapshot title_menu() {
   read_long_words();
   seed_rnd(SEED);
   the_player = player_tag{};
-  player_tag::reset(1);
+  player_tag::reset(true);
   star_tag::create_all(290);
   game_mode = MODE_TITLE;
-  move_mouse(338, 305);
+  move_mouse(MENU_POINTER_X, MENU_POINTER_Y);
   for (int i = 0; i < 10; ++i) draw_frame();
   return snapshot::take();
 }

@@ -90,6 +90,10 @@ std::string channel_sound_name(const Channel& ch);
 
 // ---- Input ---------------------------------------------------------------------
 // Hit counters count presses since the last reading and are cleared by it.
+// Windows virtual-key codes of the keys the game reads.
+constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_SPACE = 32;
+constexpr int KEY_LEFT_CTRL = 162;
 int key_hit(int vk);
 int mouse_hit(int button);
 int mouse_x();

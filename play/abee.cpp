@@ -14,7 +14,7 @@ constexpr int LAUNCH_INTERVAL = 16;
 void end_wave() {
   attack_wave = 0;
   stop_channel(music_channel);
-  play_music(1);
+  play_music(TRACK_ROUND);
   the_player.score += wave_hits * the_player.level;
 }
 

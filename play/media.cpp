@@ -76,7 +76,7 @@ void play_sfx(const Sound& snd) {
 }
 
 void play_music(int track) {
-  if (track < 1 || track > 4) return;
+  if (track < TRACK_ROUND || track > TRACK_TITLE) return;
   const Sound music = load_sound(tracks[track - 1].path, tracks[track - 1].flags);
   music_channel = cue_sound(music);
   set_channel_volume(music_channel, music_volume);

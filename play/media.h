@@ -15,6 +15,13 @@ extern Channel music_channel;
 void create_blank_images();
 void load_media();
 void play_sfx(const Sound& snd);
+// The music tracks, numbered as play_music takes them.
+enum music_track_number : int {
+  TRACK_ROUND = 1,      // guessit.ogg, looping: the round's theme
+  TRACK_ATTACK = 2,     // attack.ogg, once: an attack wave
+  TRACK_ROUND_END = 3,  // destroy.ogg, looping: the rockets and the tally
+  TRACK_TITLE = 4,      // thebees.ogg, looping: the splash and the title
+};
 void play_music(int track);
 // The track last started by play_music (0 before any).
 int current_music_track();

@@ -6,10 +6,10 @@
 #include "play/state.h"
 #include "play/words.h"
 
-void player_tag::reset(int new_game) {
+void player_tag::reset(bool new_game) {
   player_tag& p = the_player;
   if (new_game) {
-    play_phase = 0;
+    play_phase = PHASE_LIVE;
     p.score = 0;
     p.level = 1;
     p.lives = 3;
@@ -29,7 +29,7 @@ void player_tag::reset(int new_game) {
   flush_joy();
 }
 
-void player_tag::set_death(int out_of_time) {
+void player_tag::set_death(bool out_of_time) {
   reveal_word();
   swarm_alpha = 1.0f;
   game_over_timer = 0;
@@ -63,10 +63,10 @@ void player_tag::update(int pose) {
   }
 }
 
-void player_tag::get_inputs(int wave) {
+void player_tag::get_inputs(bool wave) {
   const int px = mouse_x();
   const int py = mouse_y();
-  if (!mouse_hit(1) && !joy_hit(0, 0) && !key_hit(162)) return;
+  if (!mouse_hit(1) && !joy_hit(0, 0) && !key_hit(KEY_LEFT_CTRL)) return;
   play_sfx(snd_shoot);
   laser_tag::create_it(static_cast<float>(px), static_cast<float>(py));
   if (wave) {

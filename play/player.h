@@ -18,11 +18,11 @@ struct player_tag {
   int dying = 0;
 
   // Starts a round of this game (new_game 0) or a whole new game.
-  static void reset(int new_game);
-  // Loses the round: out of time (1) or out of tries (0).
-  static void set_death(int out_of_time);
+  static void reset(bool new_game);
+  // Loses the round: out of time, or out of tries.
+  static void set_death(bool out_of_time);
   // Draws the ship: pose 0 follows the pointer, pose 1 stays where it is.
   void update(int pose);
   // The fire input, judged at the pointer.
-  void get_inputs(int wave);
+  void get_inputs(bool wave);
 };

@@ -22,7 +22,7 @@ bool rockets_have_missed() {
 
 // The queen is hit: the ship flies off under a large blast on her.
 void strike_queen() {
-  play_phase = 2;
+  play_phase = PHASE_SHIP_LEAVES;
   play_sfx(snd_explode);
   play_sfx(snd_flyout);
   explosion_tag::create_it(static_cast<float>(queen_x), queen_y, 0);
@@ -47,7 +47,7 @@ void rocket_tag::update_all() {
   // Both rockets can fly past the queen when the ship stood far to one side;
   // the round must still end, so their miss (or their leaving the screen)
   // counts as the strike, while the queen is still well in sight.
-  if (play_phase == 1 && rockets_have_missed()) strike_queen();
+  if (play_phase == PHASE_ROCKETS && rockets_have_missed()) strike_queen();
 }
 
 void rocket_tag::update() {
@@ -67,8 +67,9 @@ void rocket_tag::update() {
   set_rotation(0.0f);
   age += 1;
 
-  if (play_phase == 1 && images_collide(img_rocket, static_cast<int>(x), static_cast<int>(y), 0, img_queen,
-                                        queen_x, static_cast<int>(queen_y), 0)) {
+  if (play_phase == PHASE_ROCKETS &&
+      images_collide(img_rocket, static_cast<int>(x), static_cast<int>(y), 0, img_queen, queen_x,
+                     static_cast<int>(queen_y), 0)) {
     rocket_list.remove(*this);
     strike_queen();
   }

@@ -18,7 +18,7 @@ void round_clock() {
   if (elapsed <= 1000) return;
   time_tick_ms = millisecs();
   the_player.time -= 1;
-  if (the_player.time <= 0) player_tag::set_death(1);
+  if (the_player.time <= 0) player_tag::set_death(true);
 }
 
 void grow_ring() {
@@ -68,12 +68,12 @@ void draw_tally() {
 
 void start_next_round() {
   const int total = tally_total();
-  play_phase = 0;
-  player_tag::reset(0);
+  play_phase = PHASE_LIVE;
+  player_tag::reset(false);
   the_player.level += 1;
   the_player.score += total;
   stop_channel(music_channel);
-  play_music(1);
+  play_music(TRACK_ROUND);
 }
 
 void update_end_of_round_actors() {
@@ -100,9 +100,9 @@ void live_play() {
   particle_tag::update_all();
   explosion_tag::update_all();
   if (letters_left == 0 && game_mode == MODE_PLAY) {
-    play_phase = 1;
+    play_phase = PHASE_ROCKETS;
     stop_channel(music_channel);
-    play_music(3);
+    play_music(TRACK_ROUND_END);
     play_sfx(snd_rocket);
     rocket_tag::create_it(the_player.x, the_player.y);
   }
@@ -158,7 +158,7 @@ void draw_queen() {
     draw_image(img_sprites, static_cast<float>(queen_x), queen_y, queen_frame + 6);
   } else {
     queen_angle += 2;
-    if (play_phase == 0) {
+    if (play_phase == PHASE_LIVE) {
       queen_x = static_cast<int>(320.0 + sin_deg(queen_angle) * 10.0);
       queen_y = static_cast<float>(240.0 - cos_deg(queen_angle) * 10.0);
     } else {
@@ -191,7 +191,7 @@ void letter_shot::hit_bee(lbee_tag& bee) {
       abee_timer = 0;
       wave_hits = 0;
       attack_wave = 1;
-      play_music(2);
+      play_music(TRACK_ATTACK);
     } else {
       play_sfx(snd_wrong);
     }
@@ -205,31 +205,31 @@ void letter_shot::hit_bee(lbee_tag& bee) {
 void letter_shot::finish() {
   if (hit && !right) {
     the_player.guess -= 1;
-    if (the_player.guess <= 0) player_tag::set_death(0);
+    if (the_player.guess <= 0) player_tag::set_death(false);
   }
   if (hit && right) play_sfx(snd_good);
 }
 
 void play_update() {
   switch (play_phase) {
-    case 0: live_play(); break;
-    case 1:
+    case PHASE_LIVE: live_play(); break;
+    case PHASE_ROCKETS:
       the_player.update(1);
       update_end_of_round_actors();
       draw_queen();
       draw_word();
       break;
-    case 2:
+    case PHASE_SHIP_LEAVES:
       the_player.y -= 5.0f;
       the_player.update(1);
       update_end_of_round_actors();
       draw_word();
       if (the_player.y < -25.0f) {
-        play_phase = 3;
+        play_phase = PHASE_TALLY;
         swarm_alpha = 1.0f;
       }
       break;
-    case 3:
+    case PHASE_TALLY:
       update_end_of_round_actors();
       draw_word();
       draw_tally();

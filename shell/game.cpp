@@ -51,10 +51,10 @@ void run_mode_handler() {
 }  // namespace
 
 void check_pause_inputs() {
-  if (game_mode != MODE_PLAY || play_phase == 3) return;
-  if (!mouse_hit(2) && !key_hit(27) && !key_hit(32) && !joy_hit(1, 0)) return;
+  if (game_mode != MODE_PLAY || play_phase == PHASE_TALLY) return;
+  if (!mouse_hit(2) && !key_hit(KEY_ESCAPE) && !key_hit(KEY_SPACE) && !joy_hit(1, 0)) return;
   game_mode = MODE_PAUSE;
-  move_mouse(338, 305);
+  move_mouse(MENU_POINTER_X, MENU_POINTER_Y);
   grab_image(img_pause_shot, 0, 0, 0);
   flush_keys();
   flush_mouse();
@@ -92,7 +92,7 @@ void wait_while_suspended() {
 }
 
 void draw_frame() {
-  draw_backdrop(1);
+  draw_backdrop(true);
   joy_to_mouse();
   run_mode_handler();
   check_pause_inputs();
@@ -112,20 +112,20 @@ void exit_path() {
     stop_channel(music_channel);
     delay_ms(500);
   }
-  hiscore_file(1);
+  hiscore_file(true);
   end_program();
 }
 
 void run_game() {
   on_frame_limit(exit_path);
   start_up();
-  player_tag::reset(1);
+  player_tag::reset(true);
   star_tag::create_all(290);
   load_media();
-  hiscore_file(0);
+  hiscore_file(false);
   logo_splash(-25);
   game_mode = MODE_TITLE;
-  move_mouse(338, 305);
+  move_mouse(MENU_POINTER_X, MENU_POINTER_Y);
   while (frame_loop_step()) {
   }
   exit_path();

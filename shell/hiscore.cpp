@@ -30,7 +30,7 @@ std::string player_hiscore_path() {
 }
 }  // namespace
 
-void hiscore_file(int save) {
+void hiscore_file(bool save) {
   const std::string player_path = player_hiscore_path();
   if (save == 0) {
     // A best score left beside the program still counts, so none is lost

@@ -3,5 +3,5 @@
 // folder is read-only.
 #pragma once
 
-// save 0 reads the file into the best score; anything else writes it.
-void hiscore_file(int save);
+// Writes the best score (save) or reads the file into it.
+void hiscore_file(bool save);

@@ -50,9 +50,9 @@ void menu_choose(int sel, bool paused) {
     case 0:
       game_mode = MODE_PLAY;
       if (!paused) {
-        player_tag::reset(1);
+        player_tag::reset(true);
         stop_channel(music_channel);
-        play_music(1);
+        play_music(TRACK_ROUND);
       }
       flush_input();
       break;
@@ -88,9 +88,9 @@ void menu_choose(int sel, bool paused) {
       if (paused) {
         game_mode = MODE_TITLE;
         stop_channel(music_channel);
-        play_music(4);
+        play_music(TRACK_TITLE);
         play_sfx(snd_menu);
-        move_mouse(338, 305);
+        move_mouse(MENU_POINTER_X, MENU_POINTER_Y);
         flush_input();
       } else {
         quit_requested = 1;
@@ -107,9 +107,9 @@ void logo_splash(int y_offset) {
   mid_handle_image(img_logo);
   float a = 1.0f;
   int hold = 0;
-  play_music(4);
+  play_music(TRACK_TITLE);
   do {
-    draw_backdrop(0);
+    draw_backdrop(false);
     set_blend(ALPHABLEND);
     set_alpha(a);
     set_color(255, 255, 255);
@@ -122,12 +122,12 @@ void logo_splash(int y_offset) {
     flip(vsync_enabled ? 1 : -1);
     while (app_suspended()) {
     }
-    if (key_hit(27) || key_hit(32) || mouse_hit(1) || joy_hit(0, 0)) break;
+    if (key_hit(KEY_ESCAPE) || key_hit(KEY_SPACE) || mouse_hit(1) || joy_hit(0, 0)) break;
   } while (a > 0.0f);
   flush_input();
 }
 
-void draw_backdrop(int with_honeycomb) {
+void draw_backdrop(bool with_honeycomb) {
   cls();
   set_blend(MASKBLEND);
   if (game_mode == MODE_PAUSE) {
@@ -165,12 +165,12 @@ void menu_update() {
   set_color(255, 255, 255);
   draw_image(img_sprites, static_cast<float>(mouse_x()), static_cast<float>(mouse_y()), 9);
   if (mouse_hit(1) || joy_hit(0, 0)) menu_choose(sel, paused);
-  if (key_hit(27)) quit_requested = 1;
+  if (key_hit(KEY_ESCAPE)) quit_requested = 1;
 }
 
 void pause_update() {
   menu_update();
-  if (key_hit(32) || mouse_hit(2) || joy_hit(1, 0)) {
+  if (key_hit(KEY_SPACE) || mouse_hit(2) || joy_hit(1, 0)) {
     game_mode = MODE_PLAY;
     flush_input();
   }
@@ -212,8 +212,8 @@ void game_over_update() {
     if (mouse_hit(1) || joy_hit(0, 0)) {
       game_mode = MODE_TITLE;
       stop_channel(music_channel);  // the title's track plays alone
-      play_music(4);
-      move_mouse(338, 305);
+      play_music(TRACK_TITLE);
+      move_mouse(MENU_POINTER_X, MENU_POINTER_Y);
       flush_input();
     }
   } else {

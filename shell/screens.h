@@ -4,8 +4,12 @@
 
 #include <string>
 
+// Where the title and pause menus put the pointer: on "Start Game".
+constexpr int MENU_POINTER_X = 338;
+constexpr int MENU_POINTER_Y = 305;
+
 void logo_splash(int y_offset);
-void draw_backdrop(int with_honeycomb);
+void draw_backdrop(bool with_honeycomb);
 void menu_update();
 void pause_update();
 void dying_update();

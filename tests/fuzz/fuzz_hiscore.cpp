@@ -39,10 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < size && i < 4; ++i) expected |= static_cast<std::uint32_t>(data[i]) << (8 * i);
 
   the_player.best_sc = 99;
-  hiscore_file(0);
+  hiscore_file(false);
   if (the_player.best_sc != static_cast<int>(expected)) std::abort();
 
-  hiscore_file(1);
+  hiscore_file(true);
   std::ifstream in("data/hiscore.dat", std::ios::binary);
   const std::vector<char> back{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (back.size() != 4) std::abort();

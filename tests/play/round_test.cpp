@@ -23,7 +23,7 @@ class round_test : public game_test {
     game_test::SetUp();
     read_short_words();
     read_long_words();
-    player_tag::reset(1);
+    player_tag::reset(true);
     game_mode = MODE_PLAY;
     clear_sound_log();
   }
@@ -332,7 +332,7 @@ TEST_F(round_test, passing_the_best_score_sounds_once_per_game) {
   play_update();
   EXPECT_EQ(the_player.best_sc, 40);
   EXPECT_EQ(count("good"), 4);  // only the letter
-  player_tag::reset(1);
+  player_tag::reset(true);
   EXPECT_EQ(the_player.new_bs, 0);
   EXPECT_EQ(the_player.best_sc, 40);
 }
@@ -342,14 +342,14 @@ TEST_F(round_test, reset_keeps_the_game_or_starts_a_new_one) {
   the_player.level = 4;
   the_player.new_bs = 1;
   play_phase = 2;
-  player_tag::reset(0);
+  player_tag::reset(false);
   EXPECT_EQ(the_player.score, 500);
   EXPECT_EQ(the_player.level, 4);
   EXPECT_EQ(the_player.new_bs, 1);
   EXPECT_EQ(play_phase, 2);
   EXPECT_EQ(mouse_x(), 320);
   EXPECT_EQ(mouse_y(), 98);
-  player_tag::reset(1);
+  player_tag::reset(true);
   EXPECT_EQ(the_player.score, 0);
   EXPECT_EQ(the_player.level, 1);
   EXPECT_EQ(the_player.lives, 3);
@@ -359,11 +359,11 @@ TEST_F(round_test, reset_keeps_the_game_or_starts_a_new_one) {
 TEST_F(round_test, set_death_zeroes_only_what_ran_out) {
   the_player.time = 33;
   the_player.guess = 7;
-  player_tag::set_death(1);
+  player_tag::set_death(true);
   EXPECT_EQ(the_player.time, 0);
   EXPECT_EQ(the_player.guess, 7);
   the_player.time = 33;
-  player_tag::set_death(0);
+  player_tag::set_death(false);
   EXPECT_EQ(the_player.time, 33);
   EXPECT_EQ(the_player.guess, 0);
 }
@@ -372,11 +372,11 @@ TEST_F(round_test, fire_inputs_are_asked_in_order_one_shot_a_frame) {
   settled_round("BOOK");
   game_input().press_mouse(1);
   game_input().press_key(162);
-  the_player.get_inputs(0);
+  the_player.get_inputs(false);
   EXPECT_EQ(count("shoot"), 1);
-  the_player.get_inputs(0);
+  the_player.get_inputs(false);
   EXPECT_EQ(count("shoot"), 2);
-  the_player.get_inputs(0);
+  the_player.get_inputs(false);
   EXPECT_EQ(count("shoot"), 2);
 }
 

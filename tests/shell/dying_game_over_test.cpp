@@ -21,7 +21,7 @@ class dying_test : public game_test {
     game_test::SetUp();
     read_short_words();
     read_long_words();
-    player_tag::reset(1);
+    player_tag::reset(true);
     clear_sound_log();
     game_mode = MODE_DYING;
   }

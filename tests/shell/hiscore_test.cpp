@@ -35,7 +35,7 @@ class hiscore_test : public game_test {
   static std::string save(int best) {
     the_player.best_sc = best;
     testing::internal::CaptureStderr();
-    hiscore_file(1);
+    hiscore_file(true);
     return testing::internal::GetCapturedStderr();
   }
 
@@ -69,19 +69,19 @@ TEST_F(hiscore_test, reads_the_stored_value_little_endian) {
     SCOPED_TRACE(c.name);
     write_bytes(file(), c.content);
     the_player.best_sc = 555;
-    hiscore_file(0);
+    hiscore_file(false);
     EXPECT_EQ(the_player.best_sc, c.best);
   }
 }
 
 TEST_F(hiscore_test, nothing_to_read_gives_zero) {
   the_player.best_sc = 555;
-  hiscore_file(0);  // no file
+  hiscore_file(false);  // no file
   EXPECT_EQ(the_player.best_sc, 0);
 
   fs::create_directory(file());  // a folder of that name
   the_player.best_sc = 555;
-  hiscore_file(0);
+  hiscore_file(false);
   EXPECT_EQ(the_player.best_sc, 0);
 }
 
@@ -99,7 +99,7 @@ TEST_F(hiscore_test, writes_exactly_four_little_endian_bytes_and_reads_them_back
     EXPECT_EQ(save(c.best), "");
     EXPECT_EQ(read_bytes(file()), c.content);
     the_player.best_sc = 0;
-    hiscore_file(0);
+    hiscore_file(false);
     EXPECT_EQ(the_player.best_sc, c.best);
   }
   EXPECT_FALSE(fs::exists(folder_ / "data/hiscore.dat.new"));

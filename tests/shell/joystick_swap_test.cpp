@@ -15,7 +15,7 @@ class joystick_swap_test : public game_test {
 }  // namespace
 
 TEST_F(joystick_swap_test, a_removed_stick_stops_acting_and_a_new_one_takes_over_in_play) {
-  player_tag::reset(1);
+  player_tag::reset(true);
   game_mode = MODE_PLAY;
   input_state& in = game_input();
   in.joystick_attached = true;

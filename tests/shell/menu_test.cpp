@@ -185,7 +185,7 @@ TEST_F(menu_test, exit_game_and_escape_end_the_program_from_the_title) {
 }
 
 TEST_F(menu_test, pause_menu_resume_keeps_the_game_as_it_was) {
-  player_tag::reset(1);
+  player_tag::reset(true);
   the_player.score = 70;
   const std::string word = hidden_word;
   game_mode = MODE_PAUSE;

@@ -103,7 +103,7 @@ TEST_F(pause_trigger_test, the_frozen_picture_is_the_frame_drawn_so_far_tinted_i
   check_pause_inputs();
   ASSERT_EQ(game_mode, MODE_PAUSE);
   cls();
-  draw_backdrop(0);
+  draw_backdrop(false);
   EXPECT_EQ(frame_raster().pixel(110, 130) & 0xFFFFFF, 0x282850u);
   EXPECT_EQ(frame_raster().pixel(200, 130) & 0xFFFFFF, 0u);
 }
@@ -111,7 +111,7 @@ TEST_F(pause_trigger_test, the_frozen_picture_is_the_frame_drawn_so_far_tinted_i
 TEST_F(pause_trigger_test, each_resume_input_closes_the_menu_and_one_press_acts_once) {
   read_short_words();
   read_long_words();
-  player_tag::reset(1);
+  player_tag::reset(true);
   for (const pause_input input : {space, right_button, joy_button_1}) {
     SCOPED_TRACE("input " + std::to_string(input));
     game_mode = MODE_PLAY;
@@ -131,7 +131,7 @@ TEST_F(pause_trigger_test, each_resume_input_closes_the_menu_and_one_press_acts_
 TEST_F(pause_trigger_test, escape_opens_the_menu_but_does_not_close_it) {
   read_short_words();
   read_long_words();
-  player_tag::reset(1);
+  player_tag::reset(true);
   game_mode = MODE_PLAY;
   press(escape);
   ASSERT_TRUE(frame_loop_step());
