@@ -5,6 +5,7 @@
 #include "play/media.h"
 #include "play/state.h"
 #include "play/words.h"
+#include "play/burst.h"
 
 namespace {
 
@@ -26,10 +27,8 @@ void strike_ship(abee_tag& bee) {
   game_over_timer = 0;
   play_sfx(snd_explode);
   stop_channel(music_channel);
-  explosion_tag::create_it(bee.x, bee.y, 1);
-  particle_tag::create_em(bee.x, bee.y, 10, 4);
-  explosion_tag::create_it(the_player.x, the_player.y, 0);
-  particle_tag::create_em(the_player.x, the_player.y, 20, 3);
+  burst(bee.x, bee.y, BEE_BURST);
+  burst(the_player.x, the_player.y, SHIP_BURST);
   abee_list.remove(bee);
   flush_keys();
   flush_mouse();

@@ -5,6 +5,7 @@
 #include "play/round.h"
 #include "play/state.h"
 #include "play/words.h"
+#include "play/burst.h"
 
 void player_tag::reset(bool new_game) {
   player_tag& p = the_player;
@@ -74,8 +75,7 @@ void player_tag::get_inputs(bool wave) {
       if (px > bee.x - 25.0f && px < bee.x + 25.0f && py > bee.y - 25.0f && py < bee.y + 25.0f) {
         wave_hits += 1;
         play_sfx(snd_beehit);
-        explosion_tag::create_it(bee.x, bee.y, 1);
-        particle_tag::create_em(bee.x, bee.y, 10, 4);
+        burst(bee.x, bee.y, BEE_BURST);
         abee_list.remove(bee);
       }
     });

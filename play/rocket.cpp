@@ -4,6 +4,7 @@
 
 #include "play/media.h"
 #include "play/state.h"
+#include "play/burst.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ void strike_queen() {
   play_phase = PHASE_SHIP_LEAVES;
   play_sfx(snd_explode);
   play_sfx(snd_flyout);
-  explosion_tag::create_it(static_cast<float>(queen_x), queen_y, 0);
-  particle_tag::create_em(static_cast<float>(queen_x), queen_y, 20, 4);
+  burst(static_cast<float>(queen_x), queen_y, QUEEN_BURST);
 }
 
 }  // namespace

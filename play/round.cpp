@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "play/media.h"
 #include "play/state.h"
+#include "play/burst.h"
 
 namespace {
 
@@ -181,8 +182,7 @@ void letter_shot::hit_bee(lbee_tag& bee) {
     right = true;
     the_player.score += 10;
     word_letters[i] = bee.letter;
-    explosion_tag::create_it(static_cast<float>(cell_x), 56.0f, 1);
-    particle_tag::create_em(static_cast<float>(cell_x), 56.0f, 10, 3);
+    burst(static_cast<float>(cell_x), 56.0f, LETTER_BURST);
   }
   if (!right) {
     if (attack_mode == 1) {
@@ -196,8 +196,7 @@ void letter_shot::hit_bee(lbee_tag& bee) {
       play_sfx(snd_wrong);
     }
   }
-  explosion_tag::create_it(bee.x, bee.y, 1);
-  particle_tag::create_em(bee.x, bee.y, 10, 4);
+  burst(bee.x, bee.y, BEE_BURST);
   lbee_list.remove(bee);
   hit = true;
 }

@@ -82,12 +82,18 @@ void joy_to_mouse() {
   }
 }
 
+void present_frame() { flip(vsync_enabled ? 1 : -1); }
+
+void wait_until_resumed() {
+  while (app_suspended()) {
+  }
+}
+
 void wait_while_suspended() {
   if (!app_suspended()) return;
   const bool paused_music = channel_playing(music_channel);
   if (paused_music) pause_channel(music_channel);
-  while (app_suspended()) {
-  }
+  wait_until_resumed();
   if (paused_music) resume_channel(music_channel);
 }
 
@@ -101,7 +107,7 @@ void draw_frame() {
 
 bool frame_loop_step() {
   draw_frame();
-  flip(vsync_enabled ? 1 : -1);
+  present_frame();
   wait_while_suspended();
   return quit_requested == 0 && !app_terminate();
 }

@@ -16,6 +16,11 @@ bool frame_loop_step();
 void draw_frame();
 [[noreturn]] void exit_path();
 void joy_to_mouse();
+// Presents the frame drawn, paced as the game is.
+void present_frame();
+// Polls until the application is no longer suspended (the music plays on).
+void wait_until_resumed();
+// The frame loop's wait: the music pauses while the application is suspended.
 void wait_while_suspended();
 // The pause trigger, tested after the mode handler ran.
 void check_pause_inputs();

@@ -1,0 +1,107 @@
+#include "shell/screens.h"
+
+#include "platform/platform.h"
+#include "play/media.h"
+#include "play/state.h"
+#include "shell/menu_texts.h"
+#include "shell/screen_text.h"
+
+namespace {
+
+std::string menu_item_text(int k, bool paused) {
+  switch (k) {
+    case 0: return paused ? "Resume Game" : menu_texts[0];
+    case 1: return menu_texts[1] + difficulty_labels[difficulty];
+    case 2: return menu_texts[2] + on_off_labels[attack_mode];
+    case 3: return menu_texts[3] + volume_labels[sound_volume_index];
+    case 4: return menu_texts[4] + volume_labels[music_volume_index];
+    default: return paused ? "Quit This Game" : menu_texts[5];
+  }
+}
+
+void menu_choose(int sel, bool paused) {
+  switch (sel) {
+    case 0:
+      game_mode = MODE_PLAY;
+      if (!paused) {
+        player_tag::reset(true);
+        stop_channel(music_channel);
+        play_music(TRACK_ROUND);
+      }
+      flush_input();
+      break;
+    case 1:
+      difficulty += 1;
+      play_sfx(snd_menu);
+      if (difficulty > 2) difficulty = 0;
+      break;
+    case 2:
+      attack_mode += 1;
+      play_sfx(snd_menu);
+      if (attack_mode > 1) attack_mode = 0;
+      break;
+    case 3:
+      sound_volume_index += 1;
+      sound_volume += 0.1f;
+      if (sound_volume_index > 10) {
+        sound_volume_index = 0;
+        sound_volume = 0.0f;
+      }
+      play_sfx(snd_menu);
+      break;
+    case 4:
+      music_volume_index += 1;
+      music_volume += 0.1f;
+      if (music_volume_index > 10) {
+        music_volume_index = 0;
+        music_volume = 0.0f;
+      }
+      set_channel_volume(music_channel, music_volume);
+      break;
+    case 5:
+      if (paused) {
+        game_mode = MODE_TITLE;
+        stop_channel(music_channel);
+        play_music(TRACK_TITLE);
+        play_sfx(snd_menu);
+        move_mouse(MENU_POINTER_X, MENU_POINTER_Y);
+        flush_input();
+      } else {
+        quit_requested = 1;
+      }
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void menu_update() {
+  const bool paused = game_mode == MODE_PAUSE;
+  const int sel = (mouse_y() - 290) / 25;
+  set_blend(MASKBLEND);
+  set_color(255, 255, 255);
+  draw_image(img_title, 320, 145);
+  set_blend(ALPHABLEND);
+  for (int k = 0; k < 6; ++k) {
+    const std::string text = menu_item_text(k, paused);
+    const int half = text_width(text) / 2;
+    const int y = 265 + 25 * k;
+    shadowed_text(text, 322 - half, y + 2, menu_shadow, 320 - half, y, k == sel ? gold : lilac);
+  }
+  const int half = text_width(credit_line) / 2;
+  shadowed_text(credit_line, 322 - half, 454, menu_shadow, 320 - half, 452, gold);
+  set_blend(MASKBLEND);
+  set_color(255, 255, 255);
+  draw_image(img_sprites, static_cast<float>(mouse_x()), static_cast<float>(mouse_y()), 9);
+  if (mouse_hit(1) || joy_hit(0, 0)) menu_choose(sel, paused);
+  if (key_hit(KEY_ESCAPE)) quit_requested = 1;
+}
+
+void pause_update() {
+  menu_update();
+  if (key_hit(KEY_SPACE) || mouse_hit(2) || joy_hit(1, 0)) {
+    game_mode = MODE_PLAY;
+    flush_input();
+  }
+}
