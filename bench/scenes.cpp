@@ -196,7 +196,8 @@ snapshot rockets_finish() {
   snapshot best = snapshot::take();
   while (play_phase == PHASE_ROCKETS) {
     draw_frame();
-    if (play_phase == PHASE_ROCKETS && smoke_list.size() >= static_cast<int>(best.smoke.size())) best = snapshot::take();
+    if (play_phase == PHASE_ROCKETS && smoke_list.size() >= static_cast<int>(best.smoke.size()))
+      best = snapshot::take();
   }
   return best;
 }

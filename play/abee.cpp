@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "play/burst.h"
 #include "play/media.h"
 #include "play/state.h"
 #include "play/words.h"
-#include "play/burst.h"
 
 namespace {
 

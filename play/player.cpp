@@ -1,11 +1,11 @@
 #include "play/player.h"
 
 #include "platform/platform.h"
+#include "play/burst.h"
 #include "play/media.h"
 #include "play/round.h"
 #include "play/state.h"
 #include "play/words.h"
-#include "play/burst.h"
 
 void player_tag::reset(bool new_game) {
   player_tag& p = the_player;

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "play/burst.h"
 #include "play/media.h"
 #include "play/state.h"
-#include "play/burst.h"
 
 namespace {
 
@@ -67,9 +67,8 @@ void rocket_tag::update() {
   set_rotation(0.0f);
   age += 1;
 
-  if (play_phase == PHASE_ROCKETS &&
-      images_collide(img_rocket, static_cast<int>(x), static_cast<int>(y), 0, img_queen, queen_x,
-                     static_cast<int>(queen_y), 0)) {
+  if (play_phase == PHASE_ROCKETS && images_collide(img_rocket, static_cast<int>(x), static_cast<int>(y), 0,
+                                                    img_queen, queen_x, static_cast<int>(queen_y), 0)) {
     rocket_list.remove(*this);
     strike_queen();
   }

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "play/burst.h"
 #include "play/media.h"
 #include "play/state.h"
-#include "play/burst.h"
 
 namespace {
 

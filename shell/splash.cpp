@@ -16,7 +16,8 @@ void logo_splash(int y_offset) {
     set_blend(ALPHABLEND);
     set_alpha(a);
     set_color(255, 255, 255);
-    draw_image(img_logo, static_cast<float>(graphics_width() / 2), static_cast<float>(graphics_height() / 2 + y_offset));
+    draw_image(img_logo, static_cast<float>(graphics_width() / 2),
+               static_cast<float>(graphics_height() / 2 + y_offset));
     set_alpha(1.0f);
     if (a == 1.0f) hold += 1;
     if (hold > 250) a -= 0.01f;
