@@ -2,7 +2,11 @@
 // advances 1/60 s per presented frame, and input only from the script.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -29,11 +33,15 @@ class headless_backend : public backend {
 
   void present(const raster& frame, int) override {
     for (const auto& shot : shots_)
-      if (shot.frame == presented_) encode_png(shot.path, frame.pixels(), frame.width(), frame.height());
+      if (shot.frame == presented_ && !encode_png(shot.path, frame.pixels(), frame.width(), frame.height())) {
+        std::fprintf(stderr, "glyphfall: cannot write the shot %s: %s\n", shot.path.c_str(),
+                     std::strerror(errno));
+        set_exit_status(1);
+      }
     std::array<std::int16_t, 2 * 735> samples;
     audio_mix(samples.data(), 735);
-    for (const auto& e : events_)
-      if (e.kind == script_event::suspend && e.frame == presented_) suspend_left_ += e.a;
+    suspend_left_ += suspend_after_present_;
+    suspend_after_present_ = 0;
     ++presented_;
   }
 
@@ -56,15 +64,16 @@ class headless_backend : public backend {
     if (ms > 0) waited_ms_ += ms;
   }
 
+  // A signal to end ends a suspension, as a close request does.
   bool suspended() override {
-    if (suspend_left_ <= 0) return false;
+    if (suspend_left_ <= 0 || exit_signal_taken()) return false;
     --suspend_left_;
     ++waited_ms_;
     return true;
   }
 
   bool take_terminate() override {
-    const bool asked = close_asked_;
+    const bool asked = close_asked_ || exit_signal_taken();
     close_asked_ = false;
     return asked;
   }
@@ -91,7 +100,7 @@ class headless_backend : public backend {
         in.joy_axis_y = e.fy;
         break;
       case script_event::close: close_asked_ = true; break;
-      case script_event::suspend: break;  // taken when its frame is presented
+      case script_event::suspend: suspend_after_present_ += e.a; break;  // taken when the frame is presented
       case script_event::joy_attach: in.joystick_attached = true; break;
       case script_event::joy_remove: in.detach_joystick(); break;
     }
@@ -102,7 +111,8 @@ class headless_backend : public backend {
   std::size_t next_event_ = 0;
   std::int64_t presented_ = 0;
   std::int64_t waited_ms_ = 0;
-  int suspend_left_ = 0;
+  std::int64_t suspend_after_present_ = 0;  // ms, after the frame being drawn
+  std::int64_t suspend_left_ = 0;
   bool close_asked_ = false;
 };
 
@@ -111,13 +121,18 @@ class headless_backend : public backend {
 std::unique_ptr<backend> make_headless_backend(const platform_options& options, std::string& error) {
   std::vector<script_event> events;
   if (!options.script_path.empty()) {
+    std::error_code ec;
     std::ifstream file(options.script_path, std::ios::binary);
-    if (!file) {
+    if (!file || std::filesystem::is_directory(options.script_path, ec)) {
       error = "cannot read the script " + options.script_path;
       return nullptr;
     }
     std::ostringstream text;
     text << file.rdbuf();
+    if (file.bad()) {
+      error = "cannot read the script " + options.script_path;
+      return nullptr;
+    }
     parsed_script script = parse_script(text.str());
     if (!script.error.empty()) {
       error = script.error;

@@ -2,6 +2,7 @@
 // letterboxed, keyboard, mouse and one joystick or game controller, and
 // presentation paced to the display's hertz with our own clock.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <sched.h>
 #include <time.h>
 
@@ -12,6 +13,7 @@
 
 #include "platform/audio.h"
 #include "platform/backend.h"
+#include "platform/context.h"
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "platform/letterbox.h"
@@ -33,6 +35,22 @@ constexpr Uint32 focus_click_ms = 100;
 // How long before a frame is due the pacing stops sleeping and yields.
 constexpr Uint64 spin_us = 1500;
 
+// Xlib ends the process when the X server goes away, after calling this
+// handler; ours saves first. Xlib is reached through the library SDL already
+// loaded, so the game needs no X headers of its own.
+int x_connection_lost(void*) { display_lost(); }
+
+void watch_x_connection() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::string(driver) != "x11") return;
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!xlib) return;
+  using io_handler = int (*)(void*);
+  using set_io_handler = io_handler (*)(io_handler);
+  if (auto set = reinterpret_cast<set_io_handler>(dlsym(xlib, "XSetIOErrorHandler"))) set(x_connection_lost);
+  dlclose(xlib);
+}
+
 // D-pad directions and hat positions as one set of bits.
 enum : int { dpad_up = 1, dpad_right = 2, dpad_down = 4, dpad_left = 8 };
 
@@ -42,6 +60,8 @@ class sdl_backend : public backend {
 
   bool open_display(int width, int height, bool full_screen) override {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The platform's own handlers take SIGINT and SIGTERM (and more).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window's surface straight from the system (shared memory on X11),
     // not emulated through a GL renderer that may be slow software GL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -55,6 +75,7 @@ class sdl_backend : public backend {
       fail_display();
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) fail_display();
+    watch_x_connection();
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
       SDL_SetError("no display found");
@@ -95,15 +116,20 @@ class sdl_backend : public backend {
     if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
   }
 
+  // A close request or a signal to end ends a suspension, so the window
+  // closes at once even while minimised. Music goes on decoding while
+  // nothing is presented.
   bool suspended() override {
     pump_events();
-    if (suspended_) SDL_Delay(10);
-    return suspended_;
+    if (!suspended_ || terminate_ || exit_signal_taken()) return false;
+    audio_pump();
+    SDL_Delay(10);
+    return true;
   }
 
   bool take_terminate() override {
     pump_events();
-    const bool asked = terminate_;
+    const bool asked = terminate_ || exit_signal_taken();
     terminate_ = false;
     return asked;
   }

@@ -22,9 +22,13 @@ struct platform_context {
   int exit_status = 0;
   // The game's state for the digests, key by key.
   state_fields (*state_source)(long sounds_from) = nullptr;
+  void (*display_lost_hook)() = nullptr;
 };
 
 platform_context& platform();
+// The display went away under us: saves what the game asked to save, runs
+// the end hooks, says so in one line and ends with status 1.
+[[noreturn]] void display_lost();
 // Marks the start of a frame: the backend delivers the input belonging to it.
 void start_frame_if_needed();
 // Ends the run at once: the end hooks, the backend's shutdown, then exit.

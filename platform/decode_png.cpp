@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -122,6 +123,7 @@ bool encode_png(const std::string& path, const std::uint32_t* pixels, int width,
   if (!file) return false;
   const bool written = write_rgb(file, rows, width, height);
   const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) std::remove(path.c_str());
+  std::error_code error;
+  if ((!written || !closed) && std::filesystem::is_regular_file(path, error)) std::remove(path.c_str());
   return written && closed;
 }

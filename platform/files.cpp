@@ -1,10 +1,19 @@
 // Files and streams: the high-score file's services.
 #include "platform/files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,12 +38,110 @@ int outside_reading(file_reading what, const std::function<int()>& live) {
 bool files_writable() { return !platform().active || platform().active->writes_files(); }
 
 struct stream {
-  std::FILE* file = nullptr;
+  int fd = -1;
+  int folder_lock = -1;  // the folder, locked while a written file is made
   bool writing = false;
   bool failed = false;
   std::string target;     // where a written file ends up
   std::string temporary;  // where it is written first
 };
+
+namespace {
+std::string last_error;
+
+bool fail(const std::string& path, int error) {
+  last_error = path + ": " + std::strerror(error);
+  return false;
+}
+
+// A file written by another run that never got to rename it: its writer is
+// gone (a different run's number that no longer exists), or it is an hour old.
+constexpr const char* temporary_mark = ".tmp-";
+constexpr std::time_t stale_seconds = 3600;
+
+bool writer_gone(const std::string& name, std::size_t after_mark) {
+  const long pid = std::strtol(name.c_str() + after_mark, nullptr, 10);
+  if (pid <= 0 || pid > INT_MAX || pid == getpid()) return false;
+  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void remove_stale_temporaries(const fs::path& folder, const std::string& target_name) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = target_name + temporary_mark;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.rfind(prefix, 0) != 0) continue;
+    struct stat st;
+    if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (writer_gone(name, prefix.size()) || now - st.st_mtime > stale_seconds)
+      unlinkat(dirfd(dir), name.c_str(), 0);
+  }
+  closedir(dir);
+}
+
+// A best score kept in a synced folder may be a link to the real file: the
+// new file goes beside the file the link ends at, so the link stays a link.
+fs::path through_links(fs::path path) {
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && fs::is_symlink(path, ec); ++hops) {
+    const fs::path next = fs::read_symlink(path, ec);
+    if (ec) break;
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return path;
+}
+
+bool sync_folder(const fs::path& folder) {
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fail(folder.string(), errno);
+  const bool ok = fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync a folder
+  if (!ok) fail(folder.string(), errno);
+  close(fd);
+  return ok;
+}
+
+// Runs ending together take turns to replace the file, so each one's reading
+// of what is there and its writing of the new file come as one. A lock held
+// for longer than a couple of seconds (a run hung mid-save) is not waited out.
+int lock_folder(const fs::path& folder) {
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  for (int tries = 0; tries < 200; ++tries) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    usleep(10000);
+  }
+  return fd;  // kept open all the same; closing it is harmless
+}
+
+void unlock_folder(stream& s) {
+  if (s.folder_lock >= 0) close(s.folder_lock);
+  s.folder_lock = -1;
+}
+
+bool write_all(int fd, const unsigned char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t done = write(fd, bytes, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes += done;
+    size -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+}  // namespace
+
+std::string file_error() { return last_error; }
+
+bool file_replaceable(const std::string& path) {
+  return outside_reading(file_reading::writable, [&] {
+    const fs::path folder = through_links(host_path(path)).parent_path();
+    const std::string where = folder.empty() ? "." : folder.string();
+    return access(where.c_str(), W_OK | X_OK) == 0 || fail(where, errno);
+  });
+}
 
 std::string host_path(const std::string& game_path) {
   std::string path = game_path;
@@ -61,6 +168,7 @@ static int live_file_type(const std::string& path) {
   return fs::is_directory(status) ? 2 : 1;
 }
 
+// Only a regular file is read: opening a pipe or a device could wait forever.
 Stream open_read(const std::string& path) {
   Stream opened;
   const bool ok = outside_reading(file_reading::opened, [&] {
@@ -73,29 +181,52 @@ Stream open_read(const std::string& path) {
 
 static Stream live_open_read(const std::string& path) {
   const std::string host = host_path(path);
-  std::error_code ec;
-  if (fs::is_directory(host, ec)) return nullptr;
-  std::FILE* file = std::fopen(host.c_str(), "rb");
-  if (!file) return nullptr;
+  const int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    fail(host, errno);
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    last_error = host + ": not a regular file";
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   auto s = std::make_shared<stream>();
-  s->file = file;
+  s->fd = fd;
   return s;
 }
 
+// The new file gets a name of its own, made exclusively (never through a link
+// someone left there), so runs ending together never write into one file.
 Stream open_write(const std::string& path) {
   auto s = std::make_shared<stream>();
-  if (!files_writable()) {  // a replay writes nothing: the stream takes the bytes and drops them
-    s->writing = true;
-    s->file = std::tmpfile();
-    return s->file ? s : nullptr;
-  }
   s->writing = true;
-  s->target = host_path(path);
-  s->temporary = s->target + ".new";
-  std::error_code ec;
-  if (fs::is_directory(s->target, ec)) return nullptr;
-  s->file = std::fopen(s->temporary.c_str(), "wb");
-  if (!s->file) return nullptr;
+  if (!files_writable()) {  // a replay writes nothing: the stream takes the bytes and drops them
+    s->fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    return s->fd >= 0 ? s : nullptr;
+  }
+  const fs::path target = through_links(host_path(path));
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    last_error = target.string() + ": not a regular file";
+    return nullptr;
+  }
+  const fs::path folder = target.parent_path();
+  remove_stale_temporaries(folder.empty() ? fs::path(".") : folder, target.filename().string());
+  s->target = target.string();
+  s->folder_lock = lock_folder(folder);
+  std::string pattern = s->target + temporary_mark + std::to_string(getpid()) + "-XXXXXX";
+  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    fail(folder.empty() ? "." : folder.string(), errno);
+    unlock_folder(*s);
+    return nullptr;
+  }
+  fchmod(fd, 0644);
+  s->fd = fd;
+  s->temporary = pattern;
   return s;
 }
 
@@ -104,34 +235,45 @@ int read_int(const Stream& s) {
 }
 
 static int live_read_int(const Stream& s) {
-  if (!s || !s->file) return 0;
+  if (!s || s->fd < 0) return 0;
   unsigned char bytes[4] = {0, 0, 0, 0};
-  const std::size_t got = std::fread(bytes, 1, 4, s->file);
+  std::size_t got = 0;
+  while (got < 4) {
+    const ssize_t n = read(s->fd, bytes + got, 4 - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < got; ++i) value |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
   return static_cast<int>(value);
 }
 
 void write_int(const Stream& s, int value) {
-  if (!s || !s->file) return;
+  if (!s || s->fd < 0) return;
   const auto v = static_cast<std::uint32_t>(value);
   const unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                                   static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-  if (std::fwrite(bytes, 1, 4, s->file) != 4) s->failed = true;
+  if (!write_all(s->fd, bytes, 4)) {
+    fail(s->temporary, errno);
+    s->failed = true;
+  }
 }
 
 bool close_stream(const Stream& s) {
-  if (!s || !s->file) return false;
-  std::FILE* file = s->file;
-  s->file = nullptr;
+  if (!s || s->fd < 0) return false;
+  const int fd = s->fd;
+  s->fd = -1;
   if (!s->writing) {
-    std::fclose(file);
+    close(fd);
     return true;
   }
-  if (s->target.empty()) return std::fclose(file) == 0;  // dropped, as a replay's writes are
-  bool ok = !s->failed && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-  ok = std::fclose(file) == 0 && ok;
-  if (ok) ok = std::rename(s->temporary.c_str(), s->target.c_str()) == 0;
-  if (!ok) std::remove(s->temporary.c_str());
+  if (s->target.empty()) return close(fd) == 0;  // dropped, as a replay's writes are
+  bool ok = !s->failed && (fsync(fd) == 0 || fail(s->temporary, errno));
+  ok = (close(fd) == 0 || fail(s->temporary, errno)) && ok;
+  if (ok) ok = std::rename(s->temporary.c_str(), s->target.c_str()) == 0 || fail(s->target, errno);
+  if (!ok) unlink(s->temporary.c_str());
+  ok = ok && sync_folder(fs::path(s->target).parent_path());
+  unlock_folder(*s);
   return ok;
 }

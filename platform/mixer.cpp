@@ -169,6 +169,11 @@ bool mixer::playing(const Channel& ch) const {
   return ch->snd && ch->snd->frames > 0 && !ch->paused && !ch->ended;
 }
 
+void mixer::shorten(const Sound& snd, std::int64_t frames) {
+  std::lock_guard guard(lock_);
+  snd->frames = std::clamp<std::int64_t>(frames, 0, snd->frames);
+}
+
 float mixer::volume(const Channel& ch) const {
   if (!ch) return 0.0f;
   std::lock_guard guard(lock_);
@@ -204,7 +209,7 @@ void mixer::mix_channel(channel& ch, std::vector<std::int32_t>& sum) {
       sum[i * 2] += static_cast<std::int32_t>(pcm[ch.position * 2] * ch.volume);
       sum[i * 2 + 1] += static_cast<std::int32_t>(pcm[ch.position * 2 + 1] * ch.volume);
     }
-    if (++ch.position == snd.frames) {
+    if (++ch.position >= snd.frames) {
       if (!snd.looping) {
         ch.ended = true;
         return;

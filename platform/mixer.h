@@ -69,6 +69,8 @@ class mixer {
   void stop(const Channel& ch);
   void set_volume(const Channel& ch, float volume);
   bool playing(const Channel& ch) const;
+  // The sound turned out shorter than its file claimed: it ends at frames.
+  void shorten(const Sound& snd, std::int64_t frames);
   float volume(const Channel& ch) const;
   // Writes frames stereo frames: the sum of every playing channel, clamped.
   void mix(std::int16_t* out, int frames);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 struct image;
 struct image_font;
@@ -76,6 +77,9 @@ constexpr int LOOPING_SOUND = 1;
 // Never null: a file that cannot be used gives a sound that plays silently
 // and reports not playing.
 Sound load_sound(const std::string& path, int flags = 0);
+// Notes which of the sound files the game will load later are missing, so
+// that every missing sound is told in one line, naming the folder.
+void look_for_sound_files(const std::vector<std::string>& paths);
 Channel alloc_channel();
 Channel cue_sound(const Sound& snd);
 void set_channel_volume(const Channel& ch, float volume);
@@ -127,9 +131,14 @@ void reset_platform_state();
 // ---- Files -------------------------------------------------------------------
 // Paths may use '\' as the separator, as the game writes them.
 int file_type(const std::string& path);  // 0 nothing, 1 file, 2 directory
+// Null for anything but a regular file that can be read.
 Stream open_read(const std::string& path);
-// Writes go to a new file beside the target, which close_stream renames over
-// it, so the old file stays whole until the new one is complete.
+// Writes go to a new file of a name of its own beside the target, which
+// close_stream renames over it, so the old file stays whole until the new one
+// is complete. A link at path is followed: its target is the file replaced.
+// Null when path holds anything but a regular file. Until close_stream, other
+// runs wait to write a file in the same folder, so a reading made after
+// open_write is still true when the new file lands.
 Stream open_write(const std::string& path);
 int read_int(const Stream& s);
 void write_int(const Stream& s, int value);
@@ -139,13 +148,17 @@ bool close_stream(const Stream& s);
 // (~/.local/share/glyphfall by default), made when missing. Empty when there
 // is none to be had.
 std::string user_data_folder();
-// True when new files can be made in the folder.
-bool folder_writable(const std::string& path);
+// True when the file at path (after links) can be made or replaced: its
+// folder exists and new files can be made in it.
+bool file_replaceable(const std::string& path);
+// Why the last file service that failed did so, naming the path.
+std::string file_error();
 
 // ---- Process -----------------------------------------------------------------
 void set_app_title(const std::string& title);
 std::span<const std::uint8_t> embedded_file(const std::string& name);
-// Runs the hooks registered with at_program_end, then ends with exit code 0.
+// Runs the hooks registered with at_program_end, then ends with exit code 0
+// (or the status an output failure set).
 [[noreturn]] void end_program();
 void at_program_end(void (*hook)());
 // Frames presented so far (the number of the frame being drawn).

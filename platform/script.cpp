@@ -88,6 +88,20 @@ bool parse_event_words(const std::vector<std::string>& w, script_event& e, bool 
   return false;
 }
 
+namespace {
+
+// The line as it can be shown on a terminal: control and other bytes as '?',
+// and no more than a glance of a very long line.
+std::string shown(const std::string& line) {
+  constexpr std::size_t longest = 40;
+  std::string out;
+  for (std::size_t i = 0; i < line.size() && i < longest; ++i)
+    out += line[i] >= 0x20 && line[i] < 0x7F ? line[i] : '?';
+  return line.size() > longest ? out + "..." : out;
+}
+
+}  // namespace
+
 parsed_script parse_script(const std::string& text) {
   parsed_script result;
   std::istringstream lines(text);
@@ -102,7 +116,7 @@ parsed_script parse_script(const std::string& text) {
     if (w.empty()) continue;
     script_event event{};
     if (!parse_event_words(w, event)) {
-      result.error = "script line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+      result.error = "script line " + std::to_string(number) + ": cannot read \"" + shown(line) + "\"";
       result.events.clear();
       return result;
     }

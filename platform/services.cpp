@@ -1,5 +1,8 @@
 // Start-up, input, time, randomness and the process: the services that sit
 // directly on the chosen backend.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +27,23 @@ extern const embedded_entry embedded_media[];
 namespace {
 std::mt19937 generator{0};
 std::vector<void (*)()> end_hooks;
+bool ending = false;
+volatile sig_atomic_t exit_signal = 0;
+
+// Only the flag is set here; the frame loop sees it and takes the exit path.
+void take_exit_signal(int number) { exit_signal = number; }
 }  // namespace
+
+void catch_exit_signals() {
+  struct sigaction action {};
+  action.sa_handler = take_exit_signal;
+  sigemptyset(&action.sa_mask);
+  for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(number, &action, nullptr);
+  // Past a file-size limit a write fails (and says so) instead of killing us mid-save.
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+bool exit_signal_taken() { return exit_signal != 0; }
 
 platform_context& platform() {
   static platform_context context;
@@ -101,6 +120,8 @@ int joystick_count() { return platform().active->joystick_count(); }
 int joy_hit(int button, int port) { return port == 0 ? game_input().take_joy(button) : 0; }
 float joy_x(int port) { return port == 0 ? game_input().joy_axis_x : 0.0f; }
 float joy_y(int port) { return port == 0 ? game_input().joy_axis_y : 0.0f; }
+// The backends report a signal to end as a close request that also ends any
+// suspension, so a recording keeps it with the other close requests.
 bool app_suspended() { return platform().active->suspended(); }
 bool app_terminate() { return platform().active->take_terminate(); }
 
@@ -150,9 +171,27 @@ void end_program() { end_run(0); }
 void end_run(int status) {
   platform_context& p = platform();
   if (status != 0) p.exit_status = status;
+  ending = true;
   p.reporting = true;
   for (auto hook : end_hooks) hook();
   p.reporting = false;
   if (p.active) p.active->shutdown();
   std::exit(p.exit_status);
+}
+
+void set_exit_status(int status) { platform().exit_status = status; }
+
+void on_display_lost(void (*save)()) { platform().display_lost_hook = save; }
+
+void display_lost() {
+  platform_context& p = platform();
+  if (!ending) {
+    ending = true;
+    if (p.display_lost_hook) p.display_lost_hook();
+    p.reporting = true;
+    for (auto hook : end_hooks) hook();
+  }
+  static const char line[] = "glyphfall: the connection to the display was lost\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
+  _exit(1);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -35,24 +36,83 @@ mixer& game_mixer() {
   return the_mixer;
 }
 
+// The rates the mixer resamples from; a header claiming anything else is damaged.
+constexpr int LOWEST_RATE = 8000;
+constexpr int HIGHEST_RATE = 192000;
+// No sound of ours comes near this; past it the file is read no further.
+constexpr std::int64_t LONGEST_FILE_BYTES = 64LL << 20;
+
+// Where the file's last whole run of Ogg pages ends, found by stepping from
+// page header to page header. libvorbisfile looks for the last page by
+// searching backwards from the end of the file, which takes time growing with
+// the square of any junk after it; it is shown the file only up to here.
+std::int64_t end_of_pages(std::FILE* file, std::int64_t size) {
+  std::int64_t at = 0;
+  const std::int64_t limit = std::min(size, LONGEST_FILE_BYTES);
+  while (at < limit) {
+    unsigned char header[27];
+    if (fseeko(file, at, SEEK_SET) != 0 || std::fread(header, 1, 27, file) != 27) break;
+    if (std::memcmp(header, "OggS", 4) != 0) break;
+    unsigned char lacing[255];
+    const int segments = header[26];
+    if (static_cast<int>(std::fread(lacing, 1, segments, file)) != segments) break;
+    std::int64_t body = 0;
+    for (int i = 0; i < segments; ++i) body += lacing[i];
+    at += 27 + segments + body;
+  }
+  return std::min(at, size);
+}
+
+struct bounded_file {
+  std::FILE* file = nullptr;
+  std::int64_t end = 0;
+};
+
+std::size_t read_bounded(void* dest, std::size_t size, std::size_t count, void* source) {
+  auto* f = static_cast<bounded_file*>(source);
+  const std::int64_t at = ftello(f->file);
+  if (size == 0 || at < 0 || at >= f->end) return 0;
+  const auto room = static_cast<std::size_t>(f->end - at) / size;
+  return std::fread(dest, size, std::min(count, room), f->file);
+}
+
+int seek_bounded(void* source, ogg_int64_t offset, int whence) {
+  auto* f = static_cast<bounded_file*>(source);
+  if (whence == SEEK_END) return fseeko(f->file, f->end + offset, SEEK_SET);
+  return fseeko(f->file, offset, whence);
+}
+
+long tell_bounded(void* source) {
+  return static_cast<long>(ftello(static_cast<bounded_file*>(source)->file));
+}
+
 class ogg_track {
  public:
+  // Only regular files are opened: a pipe or a device could stall us.
   explicit ogg_track(const std::string& path) {
     std::error_code error;
-    if (std::filesystem::is_regular_file(path, error)) open_ = ov_fopen(path.c_str(), &file_) == 0;
+    if (!std::filesystem::is_regular_file(path, error)) return;
+    file_.file = std::fopen(path.c_str(), "rb");
+    if (!file_.file) return;
+    const std::int64_t size = static_cast<std::int64_t>(std::filesystem::file_size(path, error));
+    file_.end = error ? 0 : end_of_pages(file_.file, size);
+    std::rewind(file_.file);
+    const ov_callbacks callbacks{read_bounded, seek_bounded, nullptr, tell_bounded};
+    open_ = ov_open_callbacks(&file_, &vorbis_, nullptr, 0, callbacks) == 0;
   }
   ~ogg_track() {
-    if (open_) ov_clear(&file_);
+    if (open_) ov_clear(&vorbis_);
+    if (file_.file) std::fclose(file_.file);
   }
   ogg_track(const ogg_track&) = delete;
   ogg_track& operator=(const ogg_track&) = delete;
 
   bool is_open() const { return open_; }
   int rate() {
-    const vorbis_info* info = open_ ? ov_info(&file_, -1) : nullptr;
+    const vorbis_info* info = open_ ? ov_info(&vorbis_, -1) : nullptr;
     return info ? static_cast<int>(info->rate) : 0;
   }
-  std::int64_t source_frames() { return open_ ? ov_pcm_total(&file_, -1) : 0; }
+  std::int64_t source_frames() { return open_ ? ov_pcm_total(&vorbis_, -1) : 0; }
 
   // Decodes into filler until the sound holds `until` frames. False once the
   // file has nothing more to give.
@@ -62,17 +122,18 @@ class ogg_track {
     while (!filler.complete() && filler.result()->decoded.load() < until) {
       int link = 0;
       const long got =
-          ov_read(&file_, reinterpret_cast<char*>(buffer), sizeof buffer, big_endian, 2, 1, &link);
+          ov_read(&vorbis_, reinterpret_cast<char*>(buffer), sizeof buffer, big_endian, 2, 1, &link);
       if (got == OV_HOLE) continue;
-      const vorbis_info* info = ov_info(&file_, link);
-      if (got <= 0 || !info) return false;
+      const vorbis_info* info = ov_info(&vorbis_, link);
+      if (got <= 0 || !info || info->rate != rate()) return false;
       filler.append(buffer, static_cast<int>(got / 2 / info->channels), info->channels);
     }
     return !filler.complete();
   }
 
  private:
-  OggVorbis_File file_{};
+  bounded_file file_;
+  OggVorbis_File vorbis_{};
   bool open_ = false;
 };
 
@@ -82,17 +143,52 @@ struct unfinished_sound {
 };
 
 std::vector<unfinished_sound> unfinished;  // oldest first
-std::set<std::string> unusable_paths;
-std::vector<std::string> unreported_paths;
+std::set<std::string> told_paths;          // each path is told once a run
+std::vector<std::string> unusable_untold;
+std::vector<std::string> missing_untold;
 
 std::string game_path(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
 }
 
-Sound unusable(const std::string& path, const std::string& name, bool looping) {
-  if (unusable_paths.insert(path).second) unreported_paths.push_back(path);
+bool missing_file(const std::string& file) {
+  std::error_code error;
+  return !std::filesystem::exists(std::filesystem::symlink_status(file, error)) ||
+         (std::filesystem::is_symlink(file, error) && !std::filesystem::exists(file, error));
+}
+
+Sound unusable(const std::string& file, const std::string& why, const std::string& name, bool looping) {
+  if (told_paths.insert(file).second) {
+    if (missing_file(file)) missing_untold.push_back(file);
+    else unusable_untold.push_back(why.empty() ? file : file + " (" + why + ")");
+  }
   return make_silent_sound(name, looping);
+}
+
+// A file may claim more than it holds: the sound ends where decoding did.
+void ends_where_decoding_ended(const sound_filler& filler) {
+  if (!filler.complete()) game_mixer().shorten(filler.result(), filler.result()->decoded.load());
+}
+
+void tell_missing() {
+  if (missing_untold.empty()) return;
+  const std::filesystem::path folder = std::filesystem::absolute(missing_untold.front()).parent_path();
+  std::string line = "glyphfall: sound files missing from " + folder.string() + ", playing without them: ";
+  for (std::size_t i = 0; i < missing_untold.size(); ++i) {
+    const std::filesystem::path file = std::filesystem::absolute(missing_untold[i]);
+    line += (i ? ", " : "") + (file.parent_path() == folder ? file.filename().string() : file.string());
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
+  missing_untold.clear();
+}
+
+void tell_unusable() {
+  if (unusable_untold.empty()) return;
+  std::string line = "glyphfall: sound files not usable, playing silently: ";
+  for (std::size_t i = 0; i < unusable_untold.size(); ++i) line += (i ? ", " : "") + unusable_untold[i];
+  std::fprintf(stderr, "%s\n", line.c_str());
+  unusable_untold.clear();
 }
 
 }  // namespace
@@ -103,15 +199,24 @@ Sound load_sound(const std::string& path, int flags) {
   const bool looping = (flags & LOOPING_SOUND) != 0;
 
   auto track = std::make_unique<ogg_track>(file);
-  if (!track->is_open() || track->rate() <= 0 || track->source_frames() <= 0)
-    return unusable(file, name, looping);
+  if (!track->is_open() || track->source_frames() <= 0) return unusable(file, "", name, looping);
+  if (track->rate() < LOWEST_RATE || track->rate() > HIGHEST_RATE)
+    return unusable(file, "a rate of " + std::to_string(track->rate()) + " Hz", name, looping);
   sound_filler filler(name, looping, track->rate(), track->source_frames());
   const Sound snd = filler.result();
   const std::int64_t first = snd->frames > WHOLE_DECODE_LIMIT ? FIRST_SLICE : snd->frames;
   const bool more = track->decode(filler, first);
-  if (snd->decoded.load() == 0) return unusable(file, name, looping);
+  if (snd->decoded.load() == 0) return unusable(file, "", name, looping);
   if (more) unfinished.push_back({std::move(track), std::move(filler)});
+  else ends_where_decoding_ended(filler);
   return snd;
+}
+
+void look_for_sound_files(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    const std::string file = game_path(path);
+    if (missing_file(file) && told_paths.insert(file).second) missing_untold.push_back(file);
+  }
 }
 
 void audio_pump() {
@@ -122,16 +227,15 @@ void audio_pump() {
   for (auto it = unfinished.rbegin(); it != unfinished.rend() && budget > 0; ++it) {
     const Sound& snd = it->filler.result();
     const std::int64_t before = snd->decoded.load();
-    if (!it->track->decode(it->filler, before + budget)) it->track.reset();
+    if (!it->track->decode(it->filler, before + budget)) {
+      ends_where_decoding_ended(it->filler);
+      it->track.reset();
+    }
     budget -= snd->decoded.load() - before;
   }
   std::erase_if(unfinished, [](const unfinished_sound& u) { return !u.track; });
-
-  if (unreported_paths.empty()) return;
-  std::string line = "glyphfall: sound files not usable, playing silently: ";
-  for (std::size_t i = 0; i < unreported_paths.size(); ++i) line += (i ? ", " : "") + unreported_paths[i];
-  std::fprintf(stderr, "%s\n", line.c_str());
-  unreported_paths.clear();
+  tell_missing();
+  tell_unusable();
 }
 
 void audio_mix(std::int16_t* out, int frames) { game_mixer().mix(out, frames); }

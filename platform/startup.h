@@ -40,6 +40,16 @@ void on_frame_presented(void (*hook)());
 // Called, instead of returning, once the run's frame limit has been presented;
 // the hook runs the game's exit path and never returns.
 void on_frame_limit(void (*exit_path)());
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT end the game through its exit path
+// (app_terminate reports them, and they end any suspension); SIGXFSZ is
+// ignored so that a write past a file-size limit fails instead of killing.
+void catch_exit_signals();
+// True once one of those signals came; the backends report it as a close.
+bool exit_signal_taken();
+// end_program ends with this status instead of 0 (an output that could not be written).
+void set_exit_status(int status);
+// Called when the display is lost, before the process ends with status 1.
+void on_display_lost(void (*save)());
 // The frame being drawn, for tests and the state dump.
 raster& frame_raster();
 // The pointer position in game pixels without reading any hit counter.

@@ -1,7 +1,5 @@
 // The player's own data folder, for when the program's folder is read-only
 // (an installed game).
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -44,9 +42,4 @@ std::string user_data_folder() {
   if (!have) return "";
   // A replay touches no folder: its readings of the files come from the recording.
   return live.empty() ? "replayed-player-folder/" : live;
-}
-
-bool folder_writable(const std::string& path) {
-  return outside_reading(file_reading::writable,
-                         [&] { return access(host_path(path).c_str(), W_OK | X_OK) == 0; });
 }

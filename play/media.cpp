@@ -56,6 +56,9 @@ void load_media() {
   for (int i = 0; i < 2; ++i) grab_image(img_honeycomb, 22 + 125 * i, 54, i);
   for (int i = 0; i < 3; ++i) grab_image(img_queen, 274 + 95 * i, 54, i);
   for (int i = 0; i < 2; ++i) grab_image(img_orbs, 414 + 75 * i, 118, i);
+  std::vector<std::string> track_paths;
+  for (const track_file& t : tracks) track_paths.push_back(t.path);
+  look_for_sound_files(track_paths);
   snd_shoot = load_sound("data\\shoot.ogg", 0);
   snd_beehit = load_sound("data\\beehit.ogg", 0);
   snd_rocket = load_sound("data\\rocket.ogg", 0);

@@ -80,6 +80,10 @@ std::optional<command_line> parse_command_line(int argc, const char* const* argv
       if (!value(cl.platform.replay_path)) return std::nullopt;
     } else if (arg == "--home") {
       if (!value(cl.home)) return std::nullopt;
+      if (cl.home.empty()) {
+        error = "--home needs a folder, not an empty name";
+        return std::nullopt;
+      }
     } else if (arg == "--shot") {
       if (!value(v)) return std::nullopt;
       const auto colon = v.find(':');

@@ -122,8 +122,13 @@ void exit_path() {
   end_program();
 }
 
+namespace {
+void save_best_score() { hiscore_file(true); }
+}  // namespace
+
 void run_game() {
   on_frame_limit(exit_path);
+  on_display_lost(save_best_score);
   start_up();
   player_tag::reset(true);
   star_tag::create_all(290);
@@ -132,7 +137,8 @@ void run_game() {
   logo_splash(-25);
   game_mode = MODE_TITLE;
   move_mouse(MENU_POINTER_X, MENU_POINTER_Y);
-  while (frame_loop_step()) {
-  }
+  if (quit_requested == 0)  // a close request during the splash ends the game at once
+    while (frame_loop_step()) {
+    }
   exit_path();
 }

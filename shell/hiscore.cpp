@@ -10,41 +10,81 @@
 namespace {
 const char* const hiscore_path = "data\\hiscore.dat";
 
-// False when there is nothing to read: a missing file, or one that cannot be
-// opened (a folder of that name, no permission).
-bool read_best(const std::string& path, int& best) {
-  if (file_type(path) == 0) return false;
+enum class stored { none, read, unreadable };
+
+// A file that is there but cannot be read (left by a run as another user, or
+// not a file at all) is told once a run and never replaced: it may hold a
+// best score we cannot see. Each read at start-up begins a run.
+bool unreadable_told = false;
+
+stored read_best(const std::string& path, int& best) {
+  if (file_type(path) == 0) return stored::none;
   const Stream in = open_read(path);
-  if (!in) return false;
+  if (!in) return stored::unreadable;
   best = read_int(in);
   close_stream(in);
-  return true;
+  return stored::read;
+}
+
+void tell_unreadable() {
+  if (unreadable_told) return;
+  unreadable_told = true;
+  std::fprintf(stderr, "glyphfall: cannot read the best score (%s); that file is left as it is\n",
+               file_error().c_str());
 }
 
 // An installed game's folder cannot be written, so the best score moves to
-// the player's own data folder. Empty while the program's folder will do.
+// the player's own data folder. Empty while the program's data folder will do.
 std::string player_hiscore_path() {
-  if (folder_writable(".")) return "";
+  if (file_replaceable(hiscore_path)) return "";
   const std::string folder = user_data_folder();
   return folder.empty() ? "" : folder + "hiscore.dat";
+}
+
+void not_saved(const std::string& why) {
+  std::fprintf(stderr, "glyphfall: the best score (%d) was not saved: %s\n", the_player.best_sc, why.c_str());
+}
+
+void save_best() {
+  if (!file_replaceable(hiscore_path) && user_data_folder().empty()) {
+    not_saved(file_error() + ", and there is no player's data folder");
+    return;
+  }
+  const std::string player_path = player_hiscore_path();
+  const std::string path = player_path.empty() ? std::string(hiscore_path) : player_path;
+  int on_disk = 0;
+  if (read_best(path, on_disk) == stored::unreadable) {
+    if (!unreadable_told) not_saved(file_error());
+    unreadable_told = true;
+    return;
+  }
+  const Stream out = open_write(path);
+  if (!out) {
+    not_saved(file_error());
+    return;
+  }
+  // Another run may have stored a higher best since this one started; read
+  // again now that the other runs wait for us.
+  if (read_best(path, on_disk) == stored::read) the_player.best_sc = std::max(the_player.best_sc, on_disk);
+  write_int(out, the_player.best_sc);
+  if (!close_stream(out)) not_saved(file_error());
 }
 }  // namespace
 
 void hiscore_file(bool save) {
-  const std::string player_path = player_hiscore_path();
-  if (save == 0) {
-    // A best score left beside the program still counts, so none is lost
-    // when the game starts keeping it in the player's folder.
-    int beside = 0, own = 0;
-    const bool have_beside = read_best(hiscore_path, beside);
-    const bool have_own = !player_path.empty() && read_best(player_path, own);
-    the_player.best_sc = have_beside && have_own ? std::max(beside, own) : have_own ? own : beside;
+  if (save) {
+    save_best();
     return;
   }
-  const std::string path = player_path.empty() ? std::string(hiscore_path) : player_path;
-  const Stream out = open_write(path);
-  if (out) write_int(out, the_player.best_sc);
-  if (!out || !close_stream(out))
-    std::fprintf(stderr, "glyphfall: the best score (%d) was not saved to %s\n", the_player.best_sc,
-                 player_path.empty() ? "data/hiscore.dat" : player_path.c_str());
+  unreadable_told = false;
+  const std::string player_path = player_hiscore_path();
+  // A best score left beside the program still counts, so none is lost
+  // when the game starts keeping it in the player's folder.
+  int beside = 0, own = 0;
+  const stored in_beside = read_best(hiscore_path, beside);
+  if (in_beside == stored::unreadable) tell_unreadable();
+  const stored in_own = player_path.empty() ? stored::none : read_best(player_path, own);
+  if (in_own == stored::unreadable) tell_unreadable();
+  const bool have_beside = in_beside == stored::read, have_own = in_own == stored::read;
+  the_player.best_sc = have_beside && have_own ? std::max(beside, own) : have_own ? own : beside;
 }

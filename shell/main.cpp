@@ -1,7 +1,9 @@
 // The program's entry: reads the command line, starts the platform, runs the game.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,6 +18,7 @@
 
 namespace {
 std::string state_path;
+std::string trace_path;
 std::ofstream trace;
 
 void write_trace_line() {
@@ -23,11 +26,18 @@ void write_trace_line() {
   trace << state_json(frame, frame) << '\n';
 }
 
+void output_failed(const std::string& what, const std::string& path) {
+  std::cerr << "glyphfall: cannot write the " << what << ' ' << path << '\n';
+  set_exit_status(1);
+}
+
 void write_final_state() {
-  if (trace.is_open()) trace.flush();
+  if (trace.is_open() && !trace.flush()) output_failed("trace file", trace_path);
   if (state_path.empty()) return;
   std::ofstream out(state_path, std::ios::trunc);
   out << state_json(frames_presented(), -1) << '\n';
+  out.close();
+  if (!out) output_failed("state file", state_path);
 }
 
 std::filesystem::path program_folder(const char* argv0) {
@@ -49,13 +59,36 @@ std::string recording_path(const command_line& cl) {
   return folder.empty() ? "" : new_recording_path(folder);
 }
 
+// One line that a terminal shows as it is: no control bytes, not too long.
+std::string printable(const std::string& text) {
+  constexpr std::size_t longest = 300;
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && i < longest; ++i)
+    out += text[i] >= 0x20 && text[i] < 0x7F ? text[i] : '?';
+  return text.size() > longest ? out + "..." : out;
+}
+
 int usage_error(const std::string& message) {
-  std::cerr << "glyphfall: " << message << '\n' << usage_text;
+  std::cerr << "glyphfall: " << printable(message) << '\n' << usage_text;
   return 2;
+}
+
+// Why a file cannot be written at path, or empty when it can (checked before
+// the run, so that a run never ends with its output lost).
+std::string unwritable(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return path + " is a folder";
+  const bool exists = fs::exists(fs::symlink_status(path, ec));
+  const fs::path folder = fs::path(path).parent_path();
+  const std::string checked = exists ? path : folder.string();
+  if (access(checked.c_str(), W_OK | (exists ? 0 : X_OK)) != 0) return checked + ": " + std::strerror(errno);
+  return "";
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  catch_exit_signals();
   std::string error;
   auto cl = parse_command_line(argc, argv, error);
   if (!cl) return usage_error(error);
@@ -76,7 +109,13 @@ int main(int argc, char** argv) {
   cl->platform.version = version;
   for (auto& shot : cl->platform.shots) shot.path = from_start(shot.path);
   state_path = from_start(cl->state_path);
-  const std::string trace_path = from_start(cl->trace_path);
+  trace_path = from_start(cl->trace_path);
+  for (const auto& [option, path] : {std::pair{"--state", state_path}, std::pair{"--trace", trace_path}})
+    if (!path.empty())
+      if (const std::string why = unwritable(path); !why.empty())
+        return usage_error(std::string(option) + ": " + why);
+  for (const auto& shot : cl->platform.shots)
+    if (const std::string why = unwritable(shot.path); !why.empty()) return usage_error("--shot: " + why);
 
   const std::filesystem::path home =
       cl->home.empty() ? program_folder(argv[0]) : std::filesystem::path(cl->home);
@@ -84,12 +123,14 @@ int main(int argc, char** argv) {
   if (!std::filesystem::is_directory(home, ec))
     return usage_error("--home: no folder \"" + home.string() + "\"");
   cl->platform.record_path = recording_path(*cl);
+  if (chdir(home.c_str()) != 0)
+    return usage_error("--home: cannot enter \"" + home.string() + "\": " + std::strerror(errno));
   on_state_digest(state_digest_fields);
   reset_game_state();  // the start the tests and benchmarks also begin each case from
   if (!platform_start(cl->platform, error)) {
     // A recording that cannot be read: one line naming it and the line.
     if (!cl->platform.replay_path.empty()) {
-      std::cerr << "glyphfall: " << error << '\n';
+      std::cerr << "glyphfall: " << printable(error) << '\n';
       return 2;
     }
     return usage_error(error);
@@ -99,7 +140,6 @@ int main(int argc, char** argv) {
     if (!trace) return usage_error("cannot write the trace file " + trace_path);
     on_frame_presented(write_trace_line);
   }
-  std::filesystem::current_path(home, ec);
   at_program_end(write_final_state);
   if (cl->seed) fix_random_seed(*cl->seed);
   run_game();

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "play/media.h"
+#include "play/state.h"
 #include "shell/game.h"
 #include "shell/screen_text.h"
 
@@ -24,6 +25,10 @@ void logo_splash(int y_offset) {
     if (a < 0.0f) a = 0.0f;
     present_frame();
     wait_until_resumed();  // the title music plays on
+    if (app_terminate()) {
+      quit_requested = 1;
+      break;
+    }
     if (key_hit(KEY_ESCAPE) || key_hit(KEY_SPACE) || mouse_hit(1) || joy_hit(0, 0)) break;
   } while (a > 0.0f);
   flush_input();

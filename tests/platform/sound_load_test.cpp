@@ -127,6 +127,86 @@ TEST(SoundLoad, unusable_files_give_silent_sounds) {
   EXPECT_EQ(sound_name(load_sound(fixture("garbage.ogg"))), "garbage");
 }
 
+// Loads a sound and decodes it to its end, as the frames of a game would.
+Sound load_whole(const std::string& path, int flags = 0) {
+  const Sound snd = load_sound(path, flags);
+  for (int pump = 0; pump < 1000 && snd->decoded.load() < snd->frames; ++pump) audio_pump();
+  return snd;
+}
+
+TEST(SoundLoad, a_claimed_length_is_not_believed_the_sound_is_what_decodes) {
+  const std::int64_t real = whole_decode(fixture("mono44.ogg")).size() / 2;
+  const struct {
+    const char* file;
+    int flags;
+  } cases[] = {
+      {"claims_9_minutes.ogg", 0},
+      {"claims_2e62.ogg", 0},
+      {"claims_2e62.ogg", LOOPING_SOUND},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.flags ? ", looping" : ""));
+    const Sound snd = load_whole(fixture(c.file), c.flags);
+    EXPECT_EQ(snd->decoded.load(), snd->frames);
+    EXPECT_GE(snd->frames, real);
+    EXPECT_LT(snd->frames, real + 2048);  // at most one block that the true last page would have trimmed
+
+    // Played through: a once sound ends after what decoded, a looping one
+    // comes round to its start there.
+    mixer m;
+    const Channel ch = m.cue(snd);
+    m.resume(ch);
+    samples out(static_cast<std::size_t>(snd->frames) * 2 + 4);
+    m.mix(out.data(), static_cast<int>(snd->frames) + 2);
+    EXPECT_EQ(m.playing(ch), c.flags == LOOPING_SOUND);
+    if (c.flags == LOOPING_SOUND) {
+      EXPECT_EQ(ch->position, 2);
+    }
+  }
+}
+
+// A header claiming a rate the mixer cannot sensibly resample from is damage:
+// the file is refused, named with the rate it claims.
+TEST(SoundLoad, a_rate_outside_what_the_mixer_plays_is_refused_with_the_files_name) {
+  const std::string path = fixture("rate1.ogg");
+  audio_pump();  // whatever earlier tests left to report
+  testing::internal::CaptureStderr();
+  const Sound snd = load_sound(path);
+  audio_pump();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(snd->frames, 0);
+  EXPECT_EQ(snd->pcm, nullptr);
+  EXPECT_NE(err.find(path), std::string::npos) << err;
+  EXPECT_NE(err.find("1 Hz"), std::string::npos) << err;
+}
+
+// libvorbisfile looks for a file's last page from its end backwards, in time
+// growing with the square of whatever junk follows: the loader shows it only
+// the pages. The tail here is sparse, so the test costs no disk.
+TEST(SoundLoad, a_junk_tail_after_the_last_page_is_never_searched) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("glyphfall_tail_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const struct {
+    const char* name;
+    std::uintmax_t tail;
+  } cases[] = {
+      {"a few bytes", 100},
+      {"a megabyte", 1 << 20},
+      {"a gigabyte", 1ULL << 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = folder / "tail.ogg";
+    std::filesystem::copy_file(fixture("long.ogg"), path, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) + c.tail);
+    const Sound snd = load_whole(path.string());
+    EXPECT_EQ(snd->frames, 5 * 44100);
+    EXPECT_EQ(decoded_part(snd), whole_decode(fixture("long.ogg")));
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(SoundLoad, unusable_files_are_named_once_on_stderr) {
   // Fresh paths, since a path is only ever reported once per run.
   static int run = 0;
@@ -143,12 +223,38 @@ TEST(SoundLoad, unusable_files_are_named_once_on_stderr) {
   testing::internal::CaptureStderr();
   audio_pump();
   const std::string first = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(first, "glyphfall: sound files not usable, playing silently: " + garbage + ", " + missing + "\n");
+  EXPECT_EQ(first, "glyphfall: sound files missing from " + folder.string() +
+                       ", playing without them: gone.ogg\n" +
+                       "glyphfall: sound files not usable, playing silently: " + garbage + "\n");
 
   load_sound(garbage);
+  load_sound(missing);
   testing::internal::CaptureStderr();
   audio_pump();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  std::filesystem::remove_all(folder);
+}
+
+// Sounds the game will load only later (the music tracks) are looked for at
+// start-up, so every missing sound is told at once, in one line.
+TEST(SoundLoad, missing_sounds_are_told_in_one_line_naming_the_folder) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("glyphfall_missing_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(fixture("mono44.ogg"), folder / "there.ogg");
+  const std::string f = folder.string() + "/";
+  audio_pump();
+  testing::internal::CaptureStderr();
+  look_for_sound_files({f + "track1.ogg", f + "there.ogg", f + "track2.ogg"});
+  load_sound(f + "effect1.ogg");
+  load_sound(f + "there.ogg");
+  audio_pump();
+  load_sound(f + "track1.ogg", LOOPING_SOUND);  // started later: already told
+  load_sound(f + "track2.ogg");
+  audio_pump();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "glyphfall: sound files missing from " + folder.string() +
+                ", playing without them: track1.ogg, track2.ogg, effect1.ogg\n");
   std::filesystem::remove_all(folder);
 }
 

@@ -203,16 +203,27 @@ TEST_F(headless_run, a_suspension_moves_the_clock_but_nothing_else) {
 
 TEST_F(headless_run, an_unwritable_best_score_is_reported_once_and_the_run_still_ends_well) {
   const std::vector<unsigned char> old = {0xD2, 0x04, 0, 0, 0x01};
-  // A missing data folder: the run goes on without sounds and cannot save.
+  // A missing data folder and no player's folder to fall back to: the run
+  // goes on without sounds and cannot save.
   {
-    program_run::scratch_folder bare;
-    json state;
-    const auto r = program_run::run_headless(bare.path(), 30, "", state);
+    program_run::scratch_folder bare, out;
+    const auto r = program_run::run({"--headless", "--frames", "30", "--state", (out / "state.json").string(),
+                                     "--home", bare.path().string()},
+                                    "env -u XDG_DATA_HOME HOME=/dev/null/player ");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(lines_saying(r.err, "best score"), 1) << r.err;  // besides the note on the missing sounds
     EXPECT_NE(r.err.find("not saved"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(bare / "data"));
-    EXPECT_EQ(state["frame"], 30);
+    EXPECT_EQ(json::parse(program_run::read_text(out / "state.json"))["frame"], 30);
+  }
+  // A missing data folder with a player's folder: the best goes there.
+  {
+    program_run::scratch_folder bare, player;
+    const auto r = program_run::run({"--headless", "--frames", "30", "--home", bare.path().string()},
+                                    "env XDG_DATA_HOME=" + program_run::quoted(player.path().string()) + " ");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lines_saying(r.err, "best score"), 0) << r.err;
+    EXPECT_EQ(read_bytes(player / "glyphfall/hiscore.dat"), (std::vector<unsigned char>{0, 0, 0, 0}));
   }
   // A best-score path that is a folder: read as 0, and left alone at the end.
   {
@@ -236,6 +247,8 @@ TEST_F(headless_run, an_unwritable_best_score_is_reported_once_and_the_run_still
       if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv to drop root";
       prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     }
+    prefix =
+        "env -u XDG_DATA_HOME HOME=/dev/null/player " + prefix;  // and no player's folder to fall back to
     const auto r =
         program_run::run({"--headless", "--frames", "30", "--home", home_.path().string()}, prefix);
     fs::permissions(home_ / "data", fs::perms::owner_all, fs::perm_options::add);

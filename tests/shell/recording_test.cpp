@@ -190,7 +190,8 @@ TEST_F(recording_test, a_replay_reads_the_best_score_from_the_recording_and_writ
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(json::parse(read_text(place / "state.json"))["player"]["best_sc"], 1234);
   EXPECT_EQ(program_run::read_bytes(home / "data/hiscore.dat"), (std::vector<unsigned char>{7, 0, 0, 0}));
-  EXPECT_FALSE(fs::exists(home / "data/hiscore.dat.new"));
+  for (const auto& entry : fs::directory_iterator(home / "data"))  // no new file beside it either
+    EXPECT_NE(entry.path().filename().string().rfind("hiscore.dat.", 0), 0u) << entry.path();
 }
 
 // Damaged recordings, each refused with status 2 and one line naming its line.
