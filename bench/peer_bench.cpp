@@ -90,20 +90,23 @@ void sdl_software(benchmark::State& state) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_RenderClear(renderer);
     for (const draw_call& c : calls) {
+      const Uint8 r = static_cast<Uint8>(c.st.r), g = static_cast<Uint8>(c.st.g),
+                  b = static_cast<Uint8>(c.st.b);
       const Uint8 alpha = static_cast<Uint8>(SDL_clamp(c.st.alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
       const Uint8 opacity = c.st.blend == 1 ? 255 : alpha;
       if (!c.img) {
         SDL_SetRenderDrawBlendMode(renderer, sdl_blend(c.st.blend));
-        SDL_SetRenderDrawColor(renderer, c.st.r, c.st.g, c.st.b, opacity);
+        SDL_SetRenderDrawColor(renderer, r, g, b, opacity);
         SDL_RenderDrawLineF(renderer, c.x, c.y, c.x2, c.y2);
         continue;
       }
       SDL_Texture* t = textures[{c.img, c.frame}];
       SDL_SetTextureBlendMode(t, sdl_blend(c.st.blend));
-      SDL_SetTextureColorMod(t, c.st.r, c.st.g, c.st.b);
+      SDL_SetTextureColorMod(t, r, g, b);
       SDL_SetTextureAlphaMod(t, opacity);
       const SDL_FRect dst{c.x - c.img->handle_x * c.st.scale_x, c.y - c.img->handle_y * c.st.scale_y,
-                          c.img->width * c.st.scale_x, c.img->height * c.st.scale_y};
+                          static_cast<float>(c.img->width) * c.st.scale_x,
+                          static_cast<float>(c.img->height) * c.st.scale_y};
       const SDL_FPoint centre{c.img->handle_x * c.st.scale_x, c.img->handle_y * c.st.scale_y};
       SDL_RenderCopyExF(renderer, t, nullptr, &dst, c.st.rotation, &centre, SDL_FLIP_NONE);
     }

@@ -99,7 +99,7 @@ class headless_backend : public backend {
         in.joy_axis_x = e.fx;
         in.joy_axis_y = e.fy;
         break;
-      case script_event::close: close_asked_ = true; break;
+      case script_event::close_window: close_asked_ = true; break;
       case script_event::suspend: suspend_after_present_ += e.a; break;  // taken when the frame is presented
       case script_event::joy_attach: in.joystick_attached = true; break;
       case script_event::joy_remove: in.detach_joystick(); break;

@@ -198,7 +198,7 @@ class replaying_backend : public backend {
 
   void deliver(const std::vector<script_event>& events) {
     for (const auto& e : events) {
-      if (e.kind == script_event::close) close_pending_ = true;
+      if (e.kind == script_event::close_window) close_pending_ = true;
       else apply_input_event(game_input(), e);
     }
   }

@@ -138,8 +138,8 @@ class sdl_backend : public backend {
     if (!window_) return;
     int px = 0, py = 0;
     box_.to_window(x, y, width_, height_, px, py);
-    SDL_WarpMouseInWindow(window_, static_cast<int>(px / pixels_per_point_),
-                          static_cast<int>(py / pixels_per_point_));
+    SDL_WarpMouseInWindow(window_, static_cast<int>(static_cast<float>(px) / pixels_per_point_),
+                          static_cast<int>(static_cast<float>(py) / pixels_per_point_));
   }
 
   void hide_pointer() override { SDL_ShowCursor(SDL_DISABLE); }
@@ -373,8 +373,9 @@ class sdl_backend : public backend {
 
   // Window points to game pixels, through the letterbox.
   void set_pointer(int x, int y) {
-    box_.to_game(static_cast<int>(x * pixels_per_point_), static_cast<int>(y * pixels_per_point_), width_,
-                 height_, game_input().pointer_x, game_input().pointer_y);
+    box_.to_game(static_cast<int>(static_cast<float>(x) * pixels_per_point_),
+                 static_cast<int>(static_cast<float>(y) * pixels_per_point_), width_, height_,
+                 game_input().pointer_x, game_input().pointer_y);
   }
 
   platform_options options_;

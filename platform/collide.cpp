@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "placement.h"
-#include "raster.h"
+#include "platform/placement.h"
+#include "platform/raster.h"
 
 namespace {
 

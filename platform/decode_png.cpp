@@ -1,4 +1,4 @@
-#include "decode_png.h"
+#include "platform/decode_png.h"
 
 #include <png.h>
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "raster.h"
+#include "platform/raster.h"
 
 // An image of one frame made with the given flags (a masked image has its
 // pure black pixels transparent). Null when the bytes are not a readable PNG.

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "raster.h"
+#include "platform/raster.h"
 
 struct image_font;
 

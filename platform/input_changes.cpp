@@ -59,7 +59,7 @@ void apply_input_event(input_state& in, const script_event& e) {
       break;
     case script_event::joy_attach: in.joystick_attached = true; break;
     case script_event::joy_remove: in.detach_joystick(); break;
-    case script_event::close:
+    case script_event::close_window:
     case script_event::suspend: break;  // not input: the backends take these
   }
 }

@@ -60,11 +60,11 @@ void frame_pacer::report(std::FILE* out, const char* skip) const {
   getrusage(RUSAGE_SELF, &usage);
   const long peak_kb = usage.ru_maxrss;
   const auto at = [](const std::vector<double>& v, double q) {
-    return v[static_cast<std::size_t>(q * (v.size() - 1))];
+    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
   };
   std::fprintf(out,
                "pacing: intervals %zu mean %.4f ms p50 %.4f ms p99-deviation %.4f ms max-deviation %.4f ms "
                "max-late %.4f ms cpu %.3f s maxrss %ld KB first-present-epoch %.6f\n",
-               ms.size(), sum / ms.size(), at(sorted, 0.5), at(deviation, 0.99), worst, late,
-               static_cast<double>(std::clock()) / CLOCKS_PER_SEC, peak_kb, first_present_epoch_);
+               ms.size(), sum / static_cast<double>(ms.size()), at(sorted, 0.5), at(deviation, 0.99), worst,
+               late, static_cast<double>(std::clock()) / CLOCKS_PER_SEC, peak_kb, first_present_epoch_);
 }

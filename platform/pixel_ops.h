@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "raster.h"
+#include "platform/raster.h"
 
 namespace pixel_ops {
 

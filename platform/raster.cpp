@@ -1,11 +1,11 @@
-#include "raster.h"
+#include "platform/raster.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "pixel_ops.h"
-#include "placement.h"
+#include "platform/pixel_ops.h"
+#include "platform/placement.h"
 
 namespace {
 

@@ -207,7 +207,7 @@ std::string event_words(const script_event& e) {
       break;
     case script_event::joy_button: std::snprintf(text, sizeof text, "joy button %d", e.a); break;
     case script_event::joy_axis: std::snprintf(text, sizeof text, "joy axis %.9g %.9g", e.fx, e.fy); break;
-    case script_event::close: return "close";
+    case script_event::close_window: return "close";
     case script_event::suspend: std::snprintf(text, sizeof text, "suspend %d", e.a); break;
     case script_event::joy_attach: return "joy attach";
     case script_event::joy_remove: return "joy remove";

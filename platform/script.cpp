@@ -78,7 +78,7 @@ bool parse_event_words(const std::vector<std::string>& w, script_event& e, bool 
     return to_axis(w[3], e.fx) && to_axis(w[4], e.fy);
   }
   if (verb == "close" && w.size() == 2) {
-    e.kind = script_event::close;
+    e.kind = script_event::close_window;
     return true;
   }
   if (verb == "suspend" && w.size() == 3) {

@@ -6,7 +6,7 @@
 
 struct script_event {
   // joy_attach, joy_remove and a middle click come only from recordings.
-  enum kind_t { move, click, key, joy_button, joy_axis, close, suspend, joy_attach, joy_remove } kind;
+  enum kind_t { move, click, key, joy_button, joy_axis, close_window, suspend, joy_attach, joy_remove } kind;
   long frame = 0;
   int a = 0, b = 0;            // move x y; click button; key vk; joy button; suspend ms
   float fx = 0.0f, fy = 0.0f;  // joy axis x y

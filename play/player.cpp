@@ -65,11 +65,11 @@ void player_tag::update(int pose) {
 }
 
 void player_tag::get_inputs(bool wave) {
-  const int px = mouse_x();
-  const int py = mouse_y();
+  const float px = static_cast<float>(mouse_x());
+  const float py = static_cast<float>(mouse_y());
   if (!mouse_hit(1) && !joy_hit(0, 0) && !key_hit(KEY_LEFT_CTRL)) return;
   play_sfx(snd_shoot);
-  laser_tag::create_it(static_cast<float>(px), static_cast<float>(py));
+  laser_tag::create_it(px, py);
   if (wave) {
     abee_list.walk([&](abee_tag& bee) {
       if (px > bee.x - 25.0f && px < bee.x + 25.0f && py > bee.y - 25.0f && py < bee.y + 25.0f) {

@@ -15,6 +15,7 @@
 #include "shell/game.h"
 #include "shell/replay_folder.h"
 #include "shell/state_dump.h"
+#include "shell/version.h"
 
 namespace {
 std::string state_path;
@@ -46,8 +47,6 @@ std::filesystem::path program_folder(const char* argv0) {
   if (ec) exe = std::filesystem::absolute(argv0, ec);
   return exe.parent_path();
 }
-
-const char* const version = "1.0.0";
 
 // Windowed play records by default; headless runs only when asked, so tests
 // never write into the player's folder.
@@ -97,7 +96,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl->version) {
-    std::cout << "glyphfall " << version << "\n";
+    std::cout << "glyphfall " << glyphfall_version << "\n";
     return 0;
   }
   // Paths given on the command line are taken from where we were started.
@@ -106,7 +105,7 @@ int main(int argc, char** argv) {
   };
   cl->platform.script_path = from_start(cl->platform.script_path);
   cl->platform.replay_path = from_start(cl->platform.replay_path);
-  cl->platform.version = version;
+  cl->platform.version = glyphfall_version;
   for (auto& shot : cl->platform.shots) shot.path = from_start(shot.path);
   state_path = from_start(cl->state_path);
   trace_path = from_start(cl->trace_path);

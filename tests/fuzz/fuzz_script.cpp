@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (e.a < 0) std::abort();
         break;
       case script_event::move:
-      case script_event::close: break;
+      case script_event::close_window: break;
     }
   }
   return 0;

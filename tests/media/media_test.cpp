@@ -162,7 +162,7 @@ constexpr int minus_1_dbfs = 29205;  // 32768 * 10^(-1/20)
 double rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t count) {
   double sum = 0;
   for (std::size_t i = from; i < from + count; ++i) sum += double(s[i]) * s[i];
-  return std::sqrt(sum / count);
+  return std::sqrt(sum / static_cast<double>(count));
 }
 
 TEST(MediaSounds, each_sound_decodes_at_44100_stereo_within_its_length_and_level) {
@@ -210,8 +210,8 @@ TEST(MediaSounds, effects_never_fall_silent_in_one_step) {
     const auto& s = audio->samples;
     for (std::size_t at = 2 * ms; at + 2 * ms <= s.size(); at += 2 * (ms / 4)) {  // quarter-ms steps
       const double before = rms(s, at - 2 * ms, 2 * ms), after = rms(s, at, 2 * ms);
-      ASSERT_FALSE(before > 1000.0 && after < 150.0)
-          << "cut from rms " << before << " to " << after << " at " << at / 2 / 44.1 << " ms";
+      ASSERT_FALSE(before > 1000.0 && after < 150.0) << "cut from rms " << before << " to " << after << " at "
+                                                     << static_cast<double>(at / 2) / 44.1 << " ms";
     }
   }
 }

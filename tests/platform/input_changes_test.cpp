@@ -55,6 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
                     [](input_state& s) { s.joystick_attached = true, s.press_joy(1), s.joy_axis_y = -1.0f; },
                     [](input_state& s) { s.detach_joystick(), s.joystick_attached = true, s.press_joy(2); }},
         change_case{"attached", nothing, [](input_state& s) { s.joystick_attached = true; }}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                           0x9c, 0x63, 0x58, 0x00, 0x00, 0x00, 0xa2, 0x00, 0xa1, 0xdc, 0x8d, 0xb1, 0xcc, 0x00,
                           0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82},
                          {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PngMedia, the_game_pictures_decode) {
   for (const char* name : {"backdrop.png", "sprites.png", "title.png", "logo.png"}) {

@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{0, 0, 15, 16}, {0, 0, 15, 17}, {3, 0, 15, 22}, {3, 0, 15, 23}, {0, 1, 14, 16}}},
         placement_case{"zero_scale", 16, 16, 0, 0, 1, 0, 0, 0, {}},
         placement_case{"zero_scale_turned", 16, 16, 45, 1, 0, 2, 1, 0, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 // clang-format on
 
 TEST(RasterPlacementAngles, an_odd_angle_covers_about_the_area_and_keeps_the_handle_pixel) {
@@ -222,8 +222,8 @@ TEST(RasterPlacementAngles, matches_the_inverse_mapping_pixel_for_pixel) {
     image img(w, h, 1, 0);
     for (int i = 0; i < w * h; ++i) img.frames[0][i] = 0x010101u * static_cast<std::uint32_t>(1 + i % 200);
     img.apply_mask(0);
-    img.handle_x = unit(rng) * w;
-    img.handle_y = unit(rng) * h;
+    img.handle_x = unit(rng) * static_cast<float>(w);
+    img.handle_y = unit(rng) * static_cast<float>(h);
     const float rotation = trial % 4 == 0 ? 90.0f * static_cast<float>(rng() % 8) : unit(rng) * 720 - 360;
     const float sx = unit(rng) * 4 - 2, sy = trial % 2 ? sx : unit(rng) * 3 - 1.5f;
     const float x = std::floor(unit(rng) * 80 - 8) + (trial % 3 ? unit(rng) : 0.0f);
@@ -447,7 +447,7 @@ TEST(RasterCollide, agrees_with_the_pixels_drawing_covers) {
         a.state.scale_x = b.state.scale_x = t.sx;
         a.state.scale_y = b.state.scale_y = t.sy;
         a.draw_image(ring, 20, 20, 0);
-        b.draw_image(dot, 20 + dx, 20 + dy, 0);
+        b.draw_image(dot, static_cast<float>(20 + dx), static_cast<float>(20 + dy), 0);
         bool drawn_overlap = false;
         for (int i = 0; i < 40 * 40; ++i) drawn_overlap |= a.pixels()[i] && b.pixels()[i];
         EXPECT_EQ(images_overlap(ring, 20, 20, 0, dot, 20 + dx, 20 + dy, 0, t.rotation, t.sx, t.sy),

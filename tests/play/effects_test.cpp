@@ -269,7 +269,7 @@ TEST_F(effects_test, a_smoke_puff_swells_whitens_and_fades_over_81_draws) {
     if (n <= 11) {
       EXPECT_EQ(s.scale, 0.2f) << "draw " << n;
     } else if (n < 31) {
-      EXPECT_NEAR(s.scale, 0.2f + 0.04f * (n - 11), 1e-5) << "draw " << n;
+      EXPECT_NEAR(s.scale, 0.2f + 0.04f * static_cast<float>(n - 11), 1e-5) << "draw " << n;
       EXPECT_LT(s.scale, 1.0f) << "draw " << n;
     } else {
       EXPECT_EQ(s.scale, 1.0f) << "draw " << n;

@@ -511,7 +511,7 @@ INSTANTIATE_TEST_SUITE_P(
         lost_frame_case{"clock_runs_out_under_a_wrong_letter_in_attack_mode", 1, "Z", false, MODE_DYING},
         lost_frame_case{"clock_runs_out_under_a_joystick_shot", 0, "A", true, MODE_DYING},
         lost_frame_case{"an_attack_bee_strikes_during_a_joystick_shot", 1, "", true, MODE_GAME_OVER}),
-    [](const ::testing::TestParamInfo<lost_frame_case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<lost_frame_case>& test) { return std::string(test.param.name); });
 
 TEST_F(round_test, a_new_round_draws_no_letter_before_its_ring_settles) {
   settled_round("CAT");  // the round before ended on a settled ring
@@ -579,8 +579,8 @@ INSTANTIATE_TEST_SUITE_P(uptime, round_clock_wrap_test,
                          ::testing::Values(clock_case{"far_from_any_wrap", 600000u},
                                            clock_case{"the_reading_turns_negative", (1u << 31) - 600u},
                                            clock_case{"the_reading_wraps_to_zero", 0u - 600u}),
-                         [](const ::testing::TestParamInfo<clock_case>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<clock_case>& test) {
+                           return std::string(test.param.name);
                          });
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(shots_test, a_laser_lives_until_its_end_passes_the_aim_or_it_fades) {
                             aim_case{412.0f, 1}, aim_case{450.0f, 1}}) {
     const laser_drawings seen = fire_and_watch(c.ey);
     ASSERT_EQ(static_cast<int>(seen.sy.size()), c.draws) << "aimed at " << c.ey;
-    for (int k = 0; k < c.draws; ++k) EXPECT_EQ(seen.sy[k], 412.0f - 10.0f * k);
+    for (int k = 0; k < c.draws; ++k) EXPECT_EQ(seen.sy[k], 412.0f - 10.0f * static_cast<float>(k));
     EXPECT_EQ(seen.alpha.front(), 1.0f);
   }
   EXPECT_NEAR(fire_and_watch(162.0f).alpha.back(), 0.04f, 1e-5);
@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                       launch_case{"a_right_miss", 470, 180}, launch_case{"far_left_circling", 100, 90},
                       launch_case{"far_right_circling", 560, 270}, launch_case{"the_left_edge", 0, 0},
                       launch_case{"the_right_edge", 639, 0}, launch_case{"beyond_the_left_edge", -5, 0}),
-    [](const ::testing::TestParamInfo<launch_case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<launch_case>& test) { return std::string(test.param.name); });
 
 // Phase 1 as the round flow runs it, from every x the ship can take and with
 // the queen at many points of her sway, one for each random seed.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/command_line.h"
+#include "shell/version.h"
 #include "tests/shell/program_run.h"
 #include <gtest/gtest.h>
 
@@ -131,8 +132,7 @@ TEST_F(command_line_run, help_and_version_answer_on_standard_output) {
   EXPECT_EQ(help.err, "");
   const auto version = program_run::run(with_outputs({"--version"}));
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("glyphfall ", 0), 0u) << version.out;
-  EXPECT_EQ(program_run::count_lines(version.out), 1);
+  EXPECT_EQ(version.out, std::string("glyphfall ") + glyphfall_version + "\n");
   EXPECT_EQ(version.err, "");
   expect_nothing_written();
 }

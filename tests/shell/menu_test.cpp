@@ -117,7 +117,7 @@ TEST_F(menu_test, sound_volume_goes_max_off_and_back_to_max_in_eleven_clicks_at_
     click_at(365);
     const int expected = click == 11 ? 10 : click - 1;
     EXPECT_EQ(sound_volume_index, expected);
-    EXPECT_NEAR(sound_volume, expected * 0.1f, 1e-5f);
+    EXPECT_NEAR(sound_volume, static_cast<float>(expected) * 0.1f, 1e-5f);
     ASSERT_EQ(sound_events().size(), static_cast<std::size_t>(click));
     EXPECT_EQ(sound_events().back().name, "menu");
     EXPECT_EQ(sound_events().back().volume, sound_volume);  // the click sounds at its own new volume

@@ -16,6 +16,7 @@
 
 #include "platform/recording.h"
 #include "shell/replay_folder.h"
+#include "shell/version.h"
 #include "tests/shell/program_run.h"
 
 namespace {
@@ -100,7 +101,7 @@ TEST_F(recording_test, the_recorded_run_ends_by_its_close_with_a_whole_recording
   const std::string text = read_text(recording());
   const parsed_recording parsed = parse_recording(text);
   ASSERT_EQ(parsed.error, "");
-  EXPECT_EQ(parsed.rec.version, "1.0.0");
+  EXPECT_EQ(parsed.rec.version, glyphfall_version);
   EXPECT_EQ(parsed.rec.seed, 11u);
   EXPECT_EQ(parsed.rec.end_frame, 701);  // the close of frame 700 is taken as that frame ends
   EXPECT_NE(text.find("700 after close"), std::string::npos);
@@ -168,10 +169,12 @@ TEST_F(recording_test, a_replay_that_quits_sooner_than_the_recording_differs) {
 
 TEST_F(recording_test, another_version_is_named_and_the_replay_plays_on) {
   std::string text = read_text(recording());
-  text.replace(text.find("version 1.0.0"), 13, "version 0.9.1");
+  const std::string version_line = std::string("version ") + glyphfall_version;
+  text.replace(text.find(version_line), version_line.size(), "version 0.9.1");
   const auto r = replay(write("old.rec", text), "old");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("made by version 0.9.1, this is 1.0.0"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(std::string("made by version 0.9.1, this is ") + glyphfall_version), std::string::npos)
+      << r.err;
 }
 
 TEST_F(recording_test, a_replay_reads_the_best_score_from_the_recording_and_writes_no_file) {
@@ -226,19 +229,20 @@ INSTANTIATE_TEST_SUITE_P(
     cases, damaged_recording,
     ::testing::Values(
         damage{"truncated_mid_line",
-               [](const std::string& t) {
-                 const std::size_t cut = t.find('\n', t.size() / 2) + 8;
-                 return t.substr(0, cut);
+               [](const std::string& text) {
+                 const std::size_t cut = text.find('\n', text.size() / 2) + 8;
+                 return text.substr(0, cut);
                },
                "cut off in the middle of the line"},
-        damage{"events_out_of_order", [](const std::string& t) { return with_line(t, 12, "500 click left"); },
+        damage{"events_out_of_order",
+               [](const std::string& text) { return with_line(text, 12, "500 click left"); },
                "line 13: frame 359 comes after frame 500 (out of order)"},
         damage{"future_format",
-               [](const std::string& t) { return "glyphfall-recording 2" + t.substr(t.find('\n')); },
+               [](const std::string& text) { return "glyphfall-recording 2" + text.substr(text.find('\n')); },
                "line 1: a recording of format 2"},
         damage{"binary_junk",
-               [](const std::string& t) {
-                 std::string junk = t.substr(0, t.find('\n') + 1);
+               [](const std::string& text) {
+                 std::string junk = text.substr(0, text.find('\n') + 1);
                  for (int i = 0; i < 300; ++i) junk += static_cast<char>((i * 37) & 0xff);
                  return junk + "\n";
                },
@@ -246,17 +250,17 @@ INSTANTIATE_TEST_SUITE_P(
         damage{"a_script_not_a_recording", [](const std::string&) { return std::string(session_script); },
                "line 1: not a recording"},
         damage{"a_path_where_a_number_belongs",
-               [](const std::string& t) { return with_line(t, 5, "0 read file /etc/passwd"); },
+               [](const std::string& text) { return with_line(text, 5, "0 read file /etc/passwd"); },
                "line 5: cannot read"},
-        damage{"a_command", [](const std::string& t) { return with_line(t, 5, "0 exec rm -rf /"); },
+        damage{"a_command", [](const std::string& text) { return with_line(text, 5, "0 exec rm -rf /"); },
                "line 5: cannot read"},
         damage{"a_digest_missing_a_key",
-               [](const std::string& t) { return with_line(t, 5, "0 digest 00000000 00000001"); },
+               [](const std::string& text) { return with_line(text, 5, "0 digest 00000000 00000001"); },
                "line 5: cannot read"},
-        damage{"a_line_after_the_end", [](const std::string& t) { return t + "701 click left\n"; },
+        damage{"a_line_after_the_end", [](const std::string& text) { return text + "701 click left\n"; },
                "after the end"},
         damage{"empty", [](const std::string&) { return std::string(); }, "line 1: empty"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST_F(recording_test, an_unreadable_recording_is_named) {
   const auto r = replay(out_ / "missing.rec", "missing");

@@ -98,4 +98,4 @@ INSTANTIATE_TEST_SUITE_P(
                                        button_0_during_the_game_over_wait, MODE_GAME_OVER},
                       stale_press_case{"splash_click_with_button_0_does_not_start_a_game",
                                        click_and_button_0_in_one_splash_frame, MODE_TITLE}),
-    [](const ::testing::TestParamInfo<stale_press_case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<stale_press_case>& test) { return std::string(test.param.name); });
