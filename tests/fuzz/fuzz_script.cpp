@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case script_event::move:
       case script_event::close_window: break;
+      case script_event::joy_attach:
+      case script_event::joy_remove: std::abort();  // only recordings carry these
     }
   }
   return 0;
