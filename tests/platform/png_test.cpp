@@ -76,6 +76,8 @@ struct colour_type_case {
   std::vector<std::uint32_t> expected;  // unmasked
 };
 
+void PrintTo(const colour_type_case& c, std::ostream* os) { *os << c.name; }
+
 class PngColourTypes : public ::testing::TestWithParam<colour_type_case> {};
 
 TEST_P(PngColourTypes, every_kind_reads_as_opaque_rgb) {

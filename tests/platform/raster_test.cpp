@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <utility>
 #include <vector>
@@ -51,10 +52,13 @@ TEST(RasterImage, new_frames_are_transparent_and_the_mask_keys_on_pure_black) {
 // ---- blend modes ---------------------------------------------------------------
 
 struct blend_case {
+  const char* name;
   int blend;
   bool tinted;
   std::vector<std::uint32_t> expected;
 };
+
+void PrintTo(const blend_case& c, std::ostream* os) { *os << c.name; }
 
 class RasterBlend : public ::testing::TestWithParam<blend_case> {};
 
@@ -88,16 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, RasterBlend,
     ::testing::Values(
         // Mask: opacity ignored, A >= 128 written as the tinted colour.
-        blend_case{1, true, {0x506070, 0x010101, 0x764E19, 0x96C882, 0x204060}},
-        blend_case{1, false, {0x506070, 0x010101, 0xC86432, 0xFFFFFF, 0x204060}},
+        blend_case{"mask_tinted", 1, true, {0x506070, 0x010101, 0x764E19, 0x96C882, 0x204060}},
+        blend_case{"mask", 1, false, {0x506070, 0x010101, 0xC86432, 0xFFFFFF, 0x204060}},
         // Any unknown mode draws as mask.
-        blend_case{2, true, {0x506070, 0x010101, 0x764E19, 0x96C882, 0x204060}},
+        blend_case{"unknown_mode_as_mask", 2, true, {0x506070, 0x010101, 0x764E19, 0x96C882, 0x204060}},
         // Alpha: (c*w + d*(255-w) + 127) / 255, e.g. red (118*64 + 240*191 + 127)/255 = 209.
-        blend_case{3, true, {0x506070, 0x3C4854, 0xD15B5A, 0x2F5164, 0x2F5164}},
-        blend_case{3, false, {0x506070, 0x3C4854, 0xE66160, 0x3C5874, 0x3C5874}},
+        blend_case{"alpha_tinted", 3, true, {0x506070, 0x3C4854, 0xD15B5A, 0x2F5164, 0x2F5164}},
+        blend_case{"alpha", 3, false, {0x506070, 0x3C4854, 0xE66160, 0x3C5874, 0x3C5874}},
         // Light: d + (c*w + 127)/255, saturating at 255 (red of the third pixel).
-        blend_case{4, true, {0x506070, 0x506070, 0xFF7476, 0x335970, 0x335970}},
-        blend_case{4, false, {0x506070, 0x506070, 0xFF797D, 0x406080, 0x406080}}));
+        blend_case{"light_tinted", 4, true, {0x506070, 0x506070, 0xFF7476, 0x335970, 0x335970}},
+        blend_case{"light", 4, false, {0x506070, 0x506070, 0xFF797D, 0x406080, 0x406080}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RasterBlendOpacity, full_opacity_alpha_copies_and_zero_opacity_leaves_the_frame) {
   const image img = raw_image(1, 1, {0xFF804020});
@@ -139,6 +144,8 @@ struct placement_case {
   int covered;  // screen pixels drawn
   std::vector<landing> landings;
 };
+
+void PrintTo(const placement_case& c, std::ostream* os) { *os << c.name; }
 
 class RasterPlacement : public ::testing::TestWithParam<placement_case> {};
 

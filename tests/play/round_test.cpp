@@ -130,36 +130,45 @@ TEST_F(round_test, a_repeated_letter_scores_per_cell) {
   EXPECT_EQ(letters_left, 2);
 }
 
+// A right and a wrong bee under one shot. In BOOK: A (wrong) comes before
+// B (right) in the ring; K (right) before Z (wrong). The right letter always
+// counts and the wrong one never costs a try.
 struct two_bee_case {
+  const char* name;
   const char* first;
   const char* second;
   int attack;
-  int wrong_sounds, waves, tries_left, score;
+  int wrong_sounds, waves;
 };
 
-TEST_F(round_test, a_right_and_a_wrong_bee_in_one_shot) {
-  // In BOOK: A (wrong) comes before B (right) in the ring; K (right) before Z (wrong).
-  const two_bee_case cases[] = {
-      {"A", "B", 0, 1, 0, 12, 10},  // the wrong letter first still sounds wrong
-      {"K", "Z", 0, 0, 0, 12, 10},  // a right letter first silences the wrong one
-      {"A", "B", 1, 0, 1, 12, 10},  // with attack mode the wrong letter first starts a wave
-      {"K", "Z", 1, 0, 0, 12, 10},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    attack_mode = c.attack;
-    settled_round("BOOK");
-    shoot_together(c.first, c.second);
-    SCOPED_TRACE(std::string(c.first) + c.second + " attack " + std::to_string(c.attack));
-    EXPECT_EQ(count("wrong"), c.wrong_sounds);
-    EXPECT_EQ(attack_wave, c.waves);
-    EXPECT_EQ(the_player.guess, c.tries_left);
-    EXPECT_EQ(the_player.score, c.score);
-    EXPECT_EQ(count("good"), 1);
-    EXPECT_EQ(count("beehit"), 2);
-    EXPECT_EQ(lbee_list.size(), 24);
-  }
+void PrintTo(const two_bee_case& c, std::ostream* os) { *os << c.name; }
+
+class two_bee_test : public round_test, public ::testing::WithParamInterface<two_bee_case> {
+ protected:
+  void TearDown() override { stop_channel(music_channel); }  // a wave's music stops with the test
+};
+
+TEST_P(two_bee_test, the_right_letter_counts_and_the_wrong_one_costs_nothing) {
+  const two_bee_case& c = GetParam();
+  attack_mode = c.attack;
+  settled_round("BOOK");
+  shoot_together(c.first, c.second);
+  EXPECT_EQ(count("wrong"), c.wrong_sounds);
+  EXPECT_EQ(attack_wave, c.waves);
+  EXPECT_EQ(the_player.guess, 12);
+  EXPECT_EQ(the_player.score, 10);
+  EXPECT_EQ(count("good"), 1);
+  EXPECT_EQ(count("beehit"), 2);
+  EXPECT_EQ(lbee_list.size(), 24);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    one_shot, two_bee_test,
+    ::testing::Values(two_bee_case{"wrong_first_still_sounds_wrong", "A", "B", 0, 1, 0},
+                      two_bee_case{"right_first_silences_the_wrong", "K", "Z", 0, 0, 0},
+                      two_bee_case{"wrong_first_in_attack_mode_starts_a_wave", "A", "B", 1, 0, 1},
+                      two_bee_case{"right_first_in_attack_mode_starts_none", "K", "Z", 1, 0, 0}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(round_test, a_wrong_letter_costs_a_try_and_a_miss_costs_nothing) {
   settled_round("BOOK");
