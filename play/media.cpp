@@ -1,6 +1,7 @@
 #include "play/media.h"
 
 #include "play/sound_log.h"
+#include "play/sprite_sheet.h"
 #include "play/state.h"
 
 Image img_flame, img_pause_shot, img_backdrop, img_honeycomb;
@@ -21,21 +22,31 @@ const track_file tracks[] = {{"data\\guessit.ogg", LOOPING_SOUND},
                              {"data\\attack.ogg", 0},
                              {"data\\destroy.ogg", LOOPING_SOUND},
                              {"data\\thebees.ogg", LOOPING_SOUND}};
+
+Image blank_for(sheet_picture picture) {
+  const sheet_rect& r = sprite_sheet[picture];
+  return create_image(r.width, r.height, r.frames);
+}
+
+void grab_frames(const Image& img, sheet_picture picture) {
+  const sheet_rect& r = sprite_sheet[picture];
+  for (int i = 0; i < r.frames; ++i) grab_image(img, r.x + r.step * i, r.y, i);
+}
 }  // namespace
 
 void create_blank_images() {
-  img_flame = create_image(10, 20, 1);
+  img_flame = blank_for(SHEET_FLAME);
   img_pause_shot = create_image(640, 480, 1);
   img_backdrop = create_image(640, 480, 1);
-  img_honeycomb = create_image(124, 202, 2);
+  img_honeycomb = blank_for(SHEET_HONEYCOMB);
   auto_mid_handle(true);
-  img_rocket = create_image(5, 18, 1);
-  img_star = create_image(40, 40, 1);
-  img_crosshair = create_image(40, 40, 1);
-  img_ring = create_image(137, 120, 1);
-  img_queen = create_image(94, 61, 3);
-  img_sprites = create_image(48, 50, 10);
-  img_orbs = create_image(74, 62, 2);
+  img_rocket = blank_for(SHEET_ROCKET);
+  img_star = blank_for(SHEET_STAR);
+  img_crosshair = blank_for(SHEET_CROSSHAIR);
+  img_ring = blank_for(SHEET_FIRE_RING);
+  img_queen = blank_for(SHEET_QUEEN);
+  img_sprites = blank_for(SHEET_SMALL_SPRITES);
+  img_orbs = blank_for(SHEET_ORBS);
   auto_mid_handle(false);
 }
 
@@ -47,15 +58,15 @@ void load_media() {
   const Image sheet = load_image("embedded::sprites.png");
   cls();
   draw_image(sheet, 0, 0, 0);
-  grab_image(img_star, 1, 1);
-  grab_image(img_rocket, 14, 44);
-  grab_image(img_crosshair, 563, 62);
-  grab_image(img_flame, 1, 44);
-  grab_image(img_ring, 274, 118);
-  for (int i = 0; i < 10; ++i) grab_image(img_sprites, 44 + 49 * i, 1, i);
-  for (int i = 0; i < 2; ++i) grab_image(img_honeycomb, 22 + 125 * i, 54, i);
-  for (int i = 0; i < 3; ++i) grab_image(img_queen, 274 + 95 * i, 54, i);
-  for (int i = 0; i < 2; ++i) grab_image(img_orbs, 414 + 75 * i, 118, i);
+  grab_frames(img_star, SHEET_STAR);
+  grab_frames(img_rocket, SHEET_ROCKET);
+  grab_frames(img_crosshair, SHEET_CROSSHAIR);
+  grab_frames(img_flame, SHEET_FLAME);
+  grab_frames(img_ring, SHEET_FIRE_RING);
+  grab_frames(img_sprites, SHEET_SMALL_SPRITES);
+  grab_frames(img_honeycomb, SHEET_HONEYCOMB);
+  grab_frames(img_queen, SHEET_QUEEN);
+  grab_frames(img_orbs, SHEET_ORBS);
   std::vector<std::string> track_paths;
   for (const track_file& t : tracks) track_paths.push_back(t.path);
   look_for_sound_files(track_paths);

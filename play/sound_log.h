@@ -1,6 +1,8 @@
-// The effects started during the run, for the state dump and its trace.
+// The effects started during the run, in the order started, for the state
+// dump, its trace and the recordings' digests.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,5 +13,10 @@ struct sound_event {
 };
 
 void log_sound(const std::string& name, float volume);
+// Every effect still kept, oldest first.
 const std::vector<sound_event>& sound_events();
+// The effects started in frames first to last.
+std::span<const sound_event> sounds_between(long first, long last);
+// Drops the effects of frames before this one: nothing will read them.
+void forget_sounds_before(long frame);
 void clear_sound_log();

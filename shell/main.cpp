@@ -9,7 +9,9 @@
 #include <iostream>
 
 #include "platform/platform.h"
+#include "platform/recording.h"
 #include "platform/startup.h"
+#include "play/sound_log.h"
 #include "play/state.h"
 #include "shell/command_line.h"
 #include "shell/game.h"
@@ -22,9 +24,12 @@ std::string state_path;
 std::string trace_path;
 std::ofstream trace;
 
-void write_trace_line() {
+void frame_done() {
   const long frame = frames_presented() - 1;
-  trace << state_json(frame, frame) << '\n';
+  if (trace.is_open()) trace << state_json(frame, frame) << '\n';
+  // Only the final state lists every effect of the run; without it the
+  // oldest effect still read is the first of a digest's span.
+  if (state_path.empty()) forget_sounds_before(frame + 1 - DIGEST_EVERY);
 }
 
 void output_failed(const std::string& what, const std::string& path) {
@@ -137,8 +142,8 @@ int main(int argc, char** argv) {
   if (!trace_path.empty()) {
     trace.open(trace_path, std::ios::trunc);
     if (!trace) return usage_error("cannot write the trace file " + trace_path);
-    on_frame_presented(write_trace_line);
   }
+  on_frame_presented(frame_done);
   at_program_end(write_final_state);
   if (cl->seed) fix_random_seed(*cl->seed);
   run_game();

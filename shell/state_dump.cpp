@@ -28,9 +28,8 @@ json state_object(long frame, long first_sound_frame, long last_sound_frame, boo
     lbees.push_back({{"letter", b.letter}, {"x", b.x}, {"y", b.y}, {"angle", b.angle}});
   });
   json sounds = json::array();
-  for (const auto& s : sound_events())
-    if (s.frame >= first_sound_frame && s.frame <= last_sound_frame)
-      sounds.push_back({{"frame", s.frame}, {"name", s.name}, {"volume", s.volume}});
+  for (const auto& s : sounds_between(first_sound_frame, last_sound_frame))
+    sounds.push_back({{"frame", s.frame}, {"name", s.name}, {"volume", s.volume}});
   const player_tag& p = the_player;
   const json state = {
       {"frame", frame},

@@ -13,6 +13,7 @@
 
 #include "platform/decode_ogg.h"
 #include "platform/decode_png.h"
+#include "play/sprite_sheet.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ struct picture_case {
 
 const picture_case pictures[] = {
     {"media/backdrop.png", 640, 480},
-    {"media/sprites.png", 640, 263},
+    {"media/sprites.png", SHEET_WIDTH, SHEET_HEIGHT},
     {"media/title.png", 399, 188},
     {"media/logo.png", 420, 236},
 };
@@ -60,23 +61,34 @@ TEST(MediaPictures, every_picture_is_8_bit_rgb_without_alpha_at_its_size) {
   }
 }
 
-// The rectangles the game grabs from the sprite sheet: (x, y, w, h).
+// The rectangles the game grabs from the sprite sheet, one a frame: (x, y, w, h).
 struct rect {
   const char* name;
   int x, y, w, h;
 };
 
 std::vector<rect> sheet_rectangles() {
-  std::vector<rect> r = {{"star", 1, 1, 40, 40},
-                         {"rocket", 14, 44, 5, 18},
-                         {"crosshair", 563, 62, 40, 40},
-                         {"flame", 1, 44, 10, 20},
-                         {"fire ring", 274, 118, 137, 120}};
-  for (int i = 0; i < 10; ++i) r.push_back({"small sprite", 44 + 49 * i, 1, 48, 50});
-  for (int i = 0; i < 2; ++i) r.push_back({"honeycomb", 22 + 125 * i, 54, 124, 202});
-  for (int i = 0; i < 3; ++i) r.push_back({"queen", 274 + 95 * i, 54, 94, 61});
-  for (int i = 0; i < 2; ++i) r.push_back({"orb", 414 + 75 * i, 118, 74, 62});
+  std::vector<rect> r;
+  for (const sheet_rect& s : sprite_sheet)
+    for (int i = 0; i < s.frames; ++i) r.push_back({s.name, s.x + s.step * i, s.y, s.width, s.height});
   return r;
+}
+
+TEST(MediaSpriteSheetTable, every_frame_lies_inside_the_sheet_and_apart_from_the_others) {
+  const auto rects = sheet_rectangles();
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const rect& a = rects[i];
+    SCOPED_TRACE(std::string(a.name) + " at " + std::to_string(a.x) + "," + std::to_string(a.y));
+    EXPECT_GE(a.x, 0);
+    EXPECT_GE(a.y, 0);
+    EXPECT_LE(a.x + a.w, SHEET_WIDTH);
+    EXPECT_LE(a.y + a.h, SHEET_HEIGHT);
+    for (std::size_t j = i + 1; j < rects.size(); ++j) {
+      const rect& b = rects[j];
+      const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+      EXPECT_FALSE(overlap) << "overlaps " << b.name << " at " << b.x << "," << b.y;
+    }
+  }
 }
 
 class MediaSpriteSheet : public ::testing::Test {
@@ -84,8 +96,8 @@ class MediaSpriteSheet : public ::testing::Test {
   void SetUp() override {
     sheet = decode_png(read_source_file("media/sprites.png"), 0);
     ASSERT_TRUE(sheet);
-    ASSERT_EQ(sheet->width, 640);
-    ASSERT_EQ(sheet->height, 263);
+    ASSERT_EQ(sheet->width, SHEET_WIDTH);
+    ASSERT_EQ(sheet->height, SHEET_HEIGHT);
   }
   std::uint32_t at(int x, int y) const { return sheet->pixels(0)[y * sheet->width + x]; }
   int drawn_in(const rect& r) const {
@@ -125,10 +137,11 @@ TEST_F(MediaSpriteSheet, border_lines_and_the_space_between_rectangles_are_pure_
 TEST_F(MediaSpriteSheet, the_arrow_pointer_has_its_tip_on_the_frame_centre) {
   // Frame 9 is drawn centred on the pointer: the tip is pixel (24, 25) and the
   // arrow lies below and to the right of it.
-  const int fx = 44 + 49 * 9, fy = 1;
+  const sheet_rect& small = sprite_sheet[SHEET_SMALL_SPRITES];
+  const int fx = small.x + small.step * 9, fy = small.y;
   EXPECT_FALSE(is_black(at(fx + 24, fy + 25)));
-  for (int y = 0; y < 50; ++y) {
-    for (int x = 0; x < 48; ++x) {
+  for (int y = 0; y < small.height; ++y) {
+    for (int x = 0; x < small.width; ++x) {
       if (x < 23 || y < 24) {
         EXPECT_TRUE(is_black(at(fx + x, fy + y))) << x << "," << y;
       }
