@@ -15,22 +15,13 @@
 
 namespace {
 
-struct draw_call {
-  const image* img;  // null for a line
-  float x, y, x2, y2;
-  int frame;
-  bool include_end;
-  draw_state st;
-};
-
+// The images and lines of the frame (the peer has no counterpart for our
+// clear and rectangle, and the backdrop covers the whole frame anyway).
 class list_recorder : public draw_recorder {
  public:
   std::vector<draw_call> calls;
-  void image_drawn(const image& img, float x, float y, int frame, const draw_state& st) override {
-    calls.push_back({&img, x, y, 0, 0, frame, false, st});
-  }
-  void line_drawn(float x1, float y1, float x2, float y2, bool include_end, const draw_state& st) override {
-    calls.push_back({nullptr, x1, y1, x2, y2, 0, include_end, st});
+  void drawn(const draw_call& call) override {
+    if (call.what == draw_call::picture || call.what == draw_call::line) calls.push_back(call);
   }
 };
 
@@ -48,16 +39,15 @@ const std::vector<draw_call>& attack_wave_list() {
   return calls;
 }
 
-void ours(benchmark::State& state) {
+// One pass on this thread, or two bands on two threads.
+void ours(benchmark::State& state, bool two_bands) {
   const auto& calls = attack_wave_list();
   raster target;
+  target.draw_in_bands(two_bands);
   for (auto _ : state) {
     target.cls();
-    for (const draw_call& c : calls) {
-      target.state = c.st;
-      if (c.img) target.draw_image(*c.img, c.x, c.y, c.frame);
-      else target.draw_line(c.x, c.y, c.x2, c.y2, c.include_end);
-    }
+    for (const draw_call& c : calls) target.draw(c);
+    target.finish();
     benchmark::ClobberMemory();
   }
   state.SetLabel(std::to_string(calls.size()) + " draws");
@@ -79,7 +69,7 @@ void sdl_software(benchmark::State& state) {
   }
   std::map<std::pair<const image*, int>, SDL_Texture*> textures;
   for (const draw_call& c : calls) {
-    if (!c.img || textures.count({c.img, c.frame})) continue;
+    if (c.what != draw_call::picture || textures.count({c.img, c.frame})) continue;
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                        c.img->width, c.img->height);
     SDL_UpdateTexture(t, nullptr, c.img->pixels(c.frame), c.img->width * 4);
@@ -94,7 +84,7 @@ void sdl_software(benchmark::State& state) {
                   b = static_cast<Uint8>(c.st.b);
       const Uint8 alpha = static_cast<Uint8>(SDL_clamp(c.st.alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
       const Uint8 opacity = c.st.blend == 1 ? 255 : alpha;
-      if (!c.img) {
+      if (c.what == draw_call::line) {
         SDL_SetRenderDrawBlendMode(renderer, sdl_blend(c.st.blend));
         SDL_SetRenderDrawColor(renderer, r, g, b, opacity);
         SDL_RenderDrawLineF(renderer, c.x, c.y, c.x2, c.y2);
@@ -119,7 +109,11 @@ void sdl_software(benchmark::State& state) {
   SDL_FreeSurface(surface);
 }
 
-BENCHMARK(ours)->Name("attack_wave_draw_list/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ours, one_pass, false)->Name("attack_wave_draw_list/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ours, two_bands, true)
+    ->Name("attack_wave_draw_list/ours_two_bands")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(sdl_software)->Name("attack_wave_draw_list/sdl2_software")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

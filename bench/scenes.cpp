@@ -313,6 +313,7 @@ void run_frame(scene which) {
     smoke_tag::update_all();
     rocket_tag::update_all();
   }
+  frame_raster().finish();  // the drawing itself, in two bands
 }
 
 std::string scene_counts(scene which) {

@@ -16,12 +16,25 @@ Font current_font;
 int display_width = 640, display_height = 480;
 
 std::span<const std::uint8_t> source_bytes(const std::string& source, std::vector<std::uint8_t>& storage);
+
+// The frame's waiting draw calls may point into an image or a font's glyphs:
+// the frame draws them before either is freed.
+template <class T>
+std::shared_ptr<T> finish_frame_when_freed(std::shared_ptr<T> owned) {
+  if (!owned) return owned;
+  T* raw = owned.get();
+  return std::shared_ptr<T>(raw, [keep = std::move(owned)](T*) mutable {
+    platform().frame.finish();
+    keep.reset();
+  });
+}
 }  // namespace
 
 bool open_graphics(int width, int height, int depth, int, int) {
   display_width = width;
   display_height = height;
   platform().frame = raster(width, height);
+  platform().frame.draw_in_bands(true);
   return platform().active->open_display(width, height, depth != 0);
 }
 
@@ -34,6 +47,7 @@ void flip(int sync) {
   platform_context& p = platform();
   if (p.frame_limit == 0 && p.limit_hook) p.limit_hook();  // a run of no frames at all
   start_frame_if_needed();
+  p.frame.finish();
   p.active->present(p.frame, sync);
   ++p.presented;
   p.frame_started = false;
@@ -54,8 +68,8 @@ int graphics_width() { return display_width; }
 int graphics_height() { return display_height; }
 
 Image create_image(int width, int height, int frames, int flags) {
-  auto img =
-      std::make_shared<image>(width, height, frames, flags == DEFAULT_IMAGE_FLAGS ? auto_flags : flags);
+  auto img = finish_frame_when_freed(
+      std::make_shared<image>(width, height, frames, flags == DEFAULT_IMAGE_FLAGS ? auto_flags : flags));
   if (auto_mid) mid_handle_image(img);
   return img;
 }
@@ -63,7 +77,7 @@ Image create_image(int width, int height, int frames, int flags) {
 Image load_image(const std::string& source, int flags) {
   std::vector<std::uint8_t> storage;
   const auto bytes = source_bytes(source, storage);
-  Image img = decode_png(bytes, flags == DEFAULT_IMAGE_FLAGS ? auto_flags : flags);
+  Image img = finish_frame_when_freed(decode_png(bytes, flags == DEFAULT_IMAGE_FLAGS ? auto_flags : flags));
   if (img && auto_mid) mid_handle_image(img);
   return img;
 }
@@ -113,7 +127,7 @@ void draw_rect(float x, float y, float w, float h) { platform().frame.draw_rect(
 
 Font load_image_font(const std::string& source, int size, int style) {
   std::vector<std::uint8_t> storage;
-  return load_font(source_bytes(source, storage), size, (style & SMOOTHFONT) != 0);
+  return finish_frame_when_freed(load_font(source_bytes(source, storage), size, (style & SMOOTHFONT) != 0));
 }
 
 void set_image_font(const Font& font) { current_font = font; }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "raster.h"
+
 namespace {
 
 // Below this a scale leaves nothing worth drawing (and cannot be inverted).

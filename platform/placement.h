@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/raster.h"
+struct image;
 
 // Screen pixel (px, py) is covered when its centre, mapped back into the
 // frame, lands inside it. The mapping back is kept in 32.32 fixed point:

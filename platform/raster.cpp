@@ -1,11 +1,13 @@
 #include "platform/raster.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
 #include "platform/pixel_ops.h"
 #include "platform/placement.h"
+#include "platform/two_threads.h"
 
 namespace {
 
@@ -18,10 +20,11 @@ int round_to_pixel(float v) {
   return static_cast<int>(std::clamp(std::floor(static_cast<double>(v) + 0.5), -1e6, 1e6));
 }
 
-// Unrotated, unscaled: the frame lands shifted by whole pixels.
+// Unrotated, unscaled: the frame lands shifted by whole pixels. Rows outside
+// row_begin..row_end-1 are left alone.
 template <class Op>
-void copy_shifted(std::uint32_t* dst, int dst_w, int dst_h, const image& img, int frame, float x, float y,
-                  const Op& op) {
+void copy_shifted(std::uint32_t* dst, int dst_w, int row_begin, int row_end, const image& img, int frame,
+                  float x, float y, const Op& op) {
   // Screen pixel (px, py) samples local pixel (px + shift_x, py + shift_y).
   const auto shift = [](float handle, float pos) {
     const double s = std::floor(static_cast<double>(handle) + 0.5 - static_cast<double>(pos));
@@ -29,7 +32,7 @@ void copy_shifted(std::uint32_t* dst, int dst_w, int dst_h, const image& img, in
   };
   const int shift_x = shift(img.handle_x, x), shift_y = shift(img.handle_y, y);
   const int x0 = std::max(0, -shift_x), x1 = std::min(dst_w, img.width - shift_x);
-  const int y0 = std::max(0, -shift_y), y1 = std::min(dst_h, img.height - shift_y);
+  const int y0 = std::max(row_begin, -shift_y), y1 = std::min(row_end, img.height - shift_y);
   if (x0 >= x1) return;
   const std::uint32_t* src = img.pixels(frame);
   for (int py = y0; py < y1; ++py) {
@@ -39,9 +42,9 @@ void copy_shifted(std::uint32_t* dst, int dst_w, int dst_h, const image& img, in
 }
 
 template <class Op>
-void map_transformed(std::uint32_t* dst, int dst_w, int dst_h, const image& img, int frame,
+void map_transformed(std::uint32_t* dst, int dst_w, int row_begin, int row_end, const image& img, int frame,
                      const placement& p, const Op& op) {
-  const int y0 = std::max(0, p.y_lo), y1 = std::min(dst_h - 1, p.y_hi);
+  const int y0 = std::max(row_begin, p.y_lo), y1 = std::min(row_end - 1, p.y_hi);
   const std::uint32_t* src = img.pixels(frame);
   const int src_w = img.width;
   for (int py = y0; py <= y1; ++py) {
@@ -54,6 +57,30 @@ void map_transformed(std::uint32_t* dst, int dst_w, int dst_h, const image& img,
       v += p.dv_dx;
       return s;
     });
+  }
+}
+
+template <class Body>
+void walk_line(const draw_call& c, Body&& plot) {
+  int x = round_to_pixel(c.x), y = round_to_pixel(c.y);
+  const int ex = round_to_pixel(c.x2), ey = round_to_pixel(c.y2);
+  const int dx = std::abs(ex - x), dy = -std::abs(ey - y);
+  const int step_x = x < ex ? 1 : -1, step_y = y < ey ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    const bool last = x == ex && y == ey;
+    if (last && !c.include_end) break;
+    plot(x, y);
+    if (last) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += step_x;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += step_y;
+    }
   }
 }
 
@@ -77,67 +104,147 @@ void image::apply_mask(int frame) {
 raster::raster(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0) {}
 
-void raster::cls() { std::memset(pixels_.data(), 0, pixels_.size() * sizeof(std::uint32_t)); }
+void raster::cls() {
+  draw_call c;
+  c.what = draw_call::clear;
+  draw(c);
+}
 
 void raster::draw_image(const image& img, float x, float y, int frame) {
   if (frame < 0 || frame >= static_cast<int>(img.frames.size())) return;
   if (!std::isfinite(x) || !std::isfinite(y)) return;
-  if (recorder) recorder->image_drawn(img, x, y, frame, state);
-  double c, s;
-  exact_cos_sin(state.rotation, c, s);
-  const bool plain = c == 1 && state.scale_x == 1.0f && state.scale_y == 1.0f;
-  if (plain) {
-    pixel_ops::with_blend(
-        state, [&](const auto& op) { copy_shifted(pixels_.data(), width_, height_, img, frame, x, y, op); });
-    return;
-  }
-  const placement p = place_image(img, x, y, c, s, state.scale_x, state.scale_y);
-  if (!p.visible) return;
-  pixel_ops::with_blend(
-      state, [&](const auto& op) { map_transformed(pixels_.data(), width_, height_, img, frame, p, op); });
+  draw_call c;
+  c.what = draw_call::picture;
+  c.img = &img;
+  c.frame = frame;
+  c.x = x;
+  c.y = y;
+  c.st = state;
+  draw(c);
 }
 
 void raster::draw_line(float x1, float y1, float x2, float y2, bool include_end) {
   if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return;
-  if (recorder) recorder->line_drawn(x1, y1, x2, y2, include_end, state);
-  int x = round_to_pixel(x1), y = round_to_pixel(y1);
-  const int ex = round_to_pixel(x2), ey = round_to_pixel(y2);
-  const int dx = std::abs(ex - x), dy = -std::abs(ey - y);
-  const int step_x = x < ex ? 1 : -1, step_y = y < ey ? 1 : -1;
-  pixel_ops::with_blend(state, [&](const auto& op) {
-    int err = dx + dy;
-    for (;;) {
-      const bool last = x == ex && y == ey;
-      if (last && !include_end) break;
-      if (x >= 0 && x < width_ && y >= 0 && y < height_) op(pixels_[y * width_ + x], 0xFFFFFFFFu);
-      if (last) break;
-      const int e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        x += step_x;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        y += step_y;
-      }
-    }
-  });
+  draw_call c;
+  c.what = draw_call::line;
+  c.x = x1;
+  c.y = y1;
+  c.x2 = x2;
+  c.y2 = y2;
+  c.include_end = include_end;
+  c.st = state;
+  draw(c);
 }
 
 void raster::draw_rect(float x, float y, float w, float h) {
   if (std::isnan(x) || std::isnan(y) || std::isnan(w) || std::isnan(h)) return;
-  const int x0 = std::clamp(round_to_pixel(x), 0, width_);
-  const int x1 = std::clamp(round_to_pixel(x + w), 0, width_);
-  const int y0 = std::clamp(round_to_pixel(y), 0, height_);
-  const int y1 = std::clamp(round_to_pixel(y + h), 0, height_);
-  pixel_ops::with_blend(state, [&](const auto& op) {
-    for (int py = y0; py < y1; ++py)
-      pixel_ops::blend_fetched(op, pixels_.data() + py * width_ + x0, std::max(0, x1 - x0),
-                               [] { return 0xFFFFFFFFu; });
-  });
+  draw_call c;
+  c.what = draw_call::rect;
+  c.x = x;
+  c.y = y;
+  c.x2 = w;
+  c.y2 = h;
+  c.st = state;
+  draw(c);
+}
+
+void raster::draw(const draw_call& call) {
+  if (recorder) recorder->drawn(call);
+  add(call);
+}
+
+void raster::add(const draw_call& call) {
+  queued q;
+  q.call = call;
+  if (call.what == draw_call::picture) {
+    double c, s;
+    exact_cos_sin(call.st.rotation, c, s);
+    q.shifted = c == 1 && call.st.scale_x == 1.0f && call.st.scale_y == 1.0f;
+    if (!q.shifted) {
+      q.where = place_image(*call.img, call.x, call.y, c, s, call.st.scale_x, call.st.scale_y);
+      if (!q.where.visible) return;
+    }
+  }
+  if (banded_) waiting_.push_back(q);
+  else run(q, 0, height_);
+}
+
+void raster::run(const queued& q, int row_begin, int row_end) const {
+  const draw_call& c = q.call;
+  std::uint32_t* dst = pixels_.data();
+  switch (c.what) {
+    case draw_call::clear:
+      std::memset(dst + static_cast<std::size_t>(row_begin) * width_, 0,
+                  static_cast<std::size_t>(row_end - row_begin) * width_ * sizeof(std::uint32_t));
+      break;
+    case draw_call::picture:
+      pixel_ops::with_blend(c.st, [&](const auto& op) {
+        if (q.shifted) copy_shifted(dst, width_, row_begin, row_end, *c.img, c.frame, c.x, c.y, op);
+        else map_transformed(dst, width_, row_begin, row_end, *c.img, c.frame, q.where, op);
+      });
+      break;
+    case draw_call::line:
+      pixel_ops::with_blend(c.st, [&](const auto& op) {
+        walk_line(c, [&](int x, int y) {
+          if (x >= 0 && x < width_ && y >= row_begin && y < row_end) op(dst[y * width_ + x], 0xFFFFFFFFu);
+        });
+      });
+      break;
+    case draw_call::rect: {
+      const int x0 = std::clamp(round_to_pixel(c.x), 0, width_);
+      const int x1 = std::clamp(round_to_pixel(c.x + c.x2), 0, width_);
+      const int y0 = std::clamp(round_to_pixel(c.y), row_begin, row_end);
+      const int y1 = std::clamp(round_to_pixel(c.y + c.y2), row_begin, row_end);
+      pixel_ops::with_blend(c.st, [&](const auto& op) {
+        for (int py = y0; py < y1; ++py)
+          pixel_ops::blend_fetched(op, dst + py * width_ + x0, std::max(0, x1 - x0),
+                                   [] { return 0xFFFFFFFFu; });
+      });
+      break;
+    }
+  }
+}
+
+void raster::run_waiting(int row_begin, int row_end) const {
+  for (const queued& q : waiting_) run(q, row_begin, row_end);
+}
+
+void raster::draw_in_bands(bool on, int split_row) {
+  finish();
+  banded_ = on;
+  fixed_split_ = split_row;
+  split_ = split_row >= 0 ? std::min(split_row, height_) : height_ / 2;
+}
+
+void raster::finish() const {
+  if (waiting_.empty()) return;
+  const int split = split_;
+  if (fixed_split_ >= 0) {
+    run_side_by_side([&] { run_waiting(0, split); }, [&] { run_waiting(split, height_); });
+  } else {
+    // The split follows the work: the band that took longer gives up rows.
+    using clock = std::chrono::steady_clock;
+    clock::duration upper{}, lower{};
+    run_side_by_side(
+        [&] {
+          const auto t = clock::now();
+          run_waiting(0, split);
+          upper = clock::now() - t;
+        },
+        [&] {
+          const auto t = clock::now();
+          run_waiting(split, height_);
+          lower = clock::now() - t;
+        });
+    const int step = std::max(1, height_ / 96);
+    if (upper > lower * 5 / 4) split_ = std::max(height_ / 4, split - step);
+    else if (lower > upper * 5 / 4) split_ = std::min(height_ - height_ / 4, split + step);
+  }
+  waiting_.clear();
 }
 
 void raster::grab(image& img, int x, int y, int frame) const {
+  finish();
   if (frame < 0 || frame >= static_cast<int>(img.frames.size())) return;
   std::uint32_t* out = img.pixels(frame);
   for (int v = 0; v < img.height; ++v) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "placement.h"
+
 // Image pixels are 0xAARRGGBB. A is 0 for a masked (transparent) pixel and
 // 255 for an opaque one; glyph images of smooth fonts carry their coverage in A.
 struct image {
@@ -33,32 +35,58 @@ struct draw_state {
   float scale_x = 1.0f, scale_y = 1.0f;
 };
 
-// Told of every image and line drawn, with the state in force (the
-// benchmarks replay a frame's draw list through other renderers).
+// One drawing call with the state it was made under.
+struct draw_call {
+  enum kind { clear, picture, line, rect };
+  kind what = clear;
+  const image* img = nullptr;  // picture only
+  int frame = 0;
+  float x = 0, y = 0;    // picture: handle position; line: start; rect: corner
+  float x2 = 0, y2 = 0;  // line: end; rect: width and height
+  bool include_end = false;
+  draw_state st;
+};
+
+// Told of every call drawn, with the state in force (the benchmarks replay a
+// frame's draw list through other renderers, the tests through this one).
 class draw_recorder {
  public:
   virtual ~draw_recorder() = default;
-  virtual void image_drawn(const image& img, float x, float y, int frame, const draw_state& st) = 0;
-  virtual void line_drawn(float x1, float y1, float x2, float y2, bool include_end, const draw_state& st) = 0;
+  virtual void drawn(const draw_call& call) = 0;
 };
 
 // The frame: 0x00RRGGBB pixels, row by row.
+//
+// A frame may keep its calls in a list and draw them only when its pixels
+// are next read, split into two horizontal bands drawn at once on two
+// threads. Every pixel depends only on the calls covering it, in their order,
+// so the result is the same byte for byte as drawing each call as it comes.
 class raster {
  public:
   raster(int width = 640, int height = 480);
 
   int width() const { return width_; }
   int height() const { return height_; }
-  std::uint32_t* pixels() { return pixels_.data(); }
-  const std::uint32_t* pixels() const { return pixels_.data(); }
-  std::uint32_t pixel(int x, int y) const { return pixels_[y * width_ + x]; }
+  std::uint32_t* pixels() {
+    finish();
+    return pixels_.data();
+  }
+  const std::uint32_t* pixels() const {
+    finish();
+    return pixels_.data();
+  }
+  std::uint32_t pixel(int x, int y) const {
+    finish();
+    return pixels_[y * width_ + x];
+  }
 
   draw_state state;
   draw_recorder* recorder = nullptr;
 
   void cls();
   // Draws a frame with its handle at (x, y), under the tint, opacity, blend,
-  // rotation and scale in force; nearest-pixel sampling.
+  // rotation and scale in force; nearest-pixel sampling. The image must stay
+  // as it is until the frame is next read.
   void draw_image(const image& img, float x, float y, int frame);
   void draw_line(float x1, float y1, float x2, float y2, bool include_end);
   void draw_rect(float x, float y, float w, float h);
@@ -66,9 +94,33 @@ class raster {
   // of the image, applying its mask. Outside the frame reads as black.
   void grab(image& img, int x, int y, int frame) const;
 
+  // Keeps calls until the pixels are read and then draws them in two bands.
+  // split_row: the first row of the lower band (-1 lets the frame choose).
+  void draw_in_bands(bool on, int split_row = -1);
+  // Draws whatever calls are waiting.
+  void finish() const;
+  // Draws a call made before (on this frame or another), as the call's own
+  // function would.
+  void draw(const draw_call& call);
+
  private:
+  // A call as it waits: a picture keeps where it lands, worked out once for
+  // both bands.
+  struct queued {
+    draw_call call;
+    bool shifted = false;  // neither turned nor scaled
+    placement where;
+  };
+  void add(const draw_call& call);
+  void run(const queued& q, int row_begin, int row_end) const;
+  void run_waiting(int row_begin, int row_end) const;
+
   int width_, height_;
-  std::vector<std::uint32_t> pixels_;
+  mutable std::vector<std::uint32_t> pixels_;  // drawn into by finish()
+  bool banded_ = false;
+  int fixed_split_ = -1;
+  mutable int split_ = 0;
+  mutable std::vector<queued> waiting_;
 };
 
 // True when an opaque pixel of frame1 placed by its handle at (x1, y1)

@@ -46,7 +46,9 @@ void catch_exit_signals() {
 bool exit_signal_taken() { return exit_signal != 0; }
 
 platform_context& platform() {
-  static platform_context context;
+  // Never destroyed: images freed during the program's exit still ask the
+  // frame to draw its waiting calls first.
+  static platform_context& context = *new platform_context;
   return context;
 }
 

@@ -1,0 +1,57 @@
+#include "platform/two_threads.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+class helper_thread {
+ public:
+  helper_thread() : thread_([this] { serve(); }) {}
+
+  void run(const std::function<void()>& work, const std::function<void()>& own) {
+    std::lock_guard turn(turn_);
+    {
+      std::lock_guard lock(mutex_);
+      work_ = &work;
+    }
+    wake_.notify_one();
+    own();
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return work_ == nullptr; });
+  }
+
+ private:
+  void serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return work_ != nullptr; });
+      const std::function<void()>& work = *work_;
+      lock.unlock();
+      work();
+      lock.lock();
+      work_ = nullptr;
+      done_.notify_one();
+    }
+  }
+
+  std::mutex turn_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void()>* work_ = nullptr;
+  std::thread thread_;
+};
+
+}  // namespace
+
+void run_side_by_side(const std::function<void()>& first, const std::function<void()>& second) {
+  if (std::thread::hardware_concurrency() < 2) {
+    first();
+    second();
+    return;
+  }
+  // Never destroyed, so frames finished during the program's exit still have it.
+  static helper_thread& helper = *new helper_thread;
+  helper.run(first, second);
+}

@@ -1,0 +1,166 @@
+// Drawing in two bands against drawing each call as it comes: the same calls
+// must leave the same bytes wherever the bands meet.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/raster.h"
+
+namespace {
+
+constexpr int W = 96, H = 72;
+
+// 12x10 pixels of every alpha from clear to opaque and varied colours, the
+// handle off centre so turns and scales land unevenly.
+const image& sprite() {
+  static const image img = [] {
+    image s(12, 10, 1, 0);
+    for (int i = 0; i < 120; ++i) {
+      const std::uint32_t a = (i * 37) % 256;
+      s.frames[0][i] = a << 24 | static_cast<std::uint32_t>(i * 2) << 16 |
+                       static_cast<std::uint32_t>(255 - i) << 8 | static_cast<std::uint32_t>(i * 7 % 256);
+    }
+    s.handle_x = 5.0f;
+    s.handle_y = 3.5f;
+    return s;
+  }();
+  return img;
+}
+
+draw_call picture(float x, float y, int blend, float rotation, float scale_x, float scale_y,
+                  float alpha = 1.0f, int r = 255, int g = 255, int b = 255) {
+  draw_call c;
+  c.what = draw_call::picture;
+  c.img = &sprite();
+  c.x = x;
+  c.y = y;
+  c.st.blend = blend;
+  c.st.rotation = rotation;
+  c.st.scale_x = scale_x;
+  c.st.scale_y = scale_y;
+  c.st.alpha = alpha;
+  c.st.r = r;
+  c.st.g = g;
+  c.st.b = b;
+  return c;
+}
+
+draw_call line(float x1, float y1, float x2, float y2, bool include_end, int blend = 4) {
+  draw_call c;
+  c.what = draw_call::line;
+  c.x = x1;
+  c.y = y1;
+  c.x2 = x2;
+  c.y2 = y2;
+  c.include_end = include_end;
+  c.st.blend = blend;
+  c.st.alpha = 0.6f;
+  c.st.r = 200;
+  return c;
+}
+
+draw_call rect(float x, float y, float w, float h) {
+  draw_call c;
+  c.what = draw_call::rect;
+  c.x = x;
+  c.y = y;
+  c.x2 = w;
+  c.y2 = h;
+  c.st.blend = 3;
+  c.st.alpha = 0.5f;
+  c.st.g = 90;
+  return c;
+}
+
+draw_call clear() { return draw_call{}; }
+
+struct bands_case {
+  const char* name;
+  std::vector<draw_call> calls;
+};
+
+std::vector<std::uint32_t> drawn(const std::vector<draw_call>& calls, bool bands, int split) {
+  raster r(W, H);
+  for (int i = 0; i < W * H; ++i) r.pixels()[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
+  r.draw_in_bands(bands, split);
+  for (const draw_call& c : calls) r.draw(c);
+  return {r.pixels(), r.pixels() + W * H};
+}
+
+class RasterBands : public ::testing::TestWithParam<bands_case> {};
+
+TEST_P(RasterBands, give_the_bytes_of_one_pass_wherever_the_bands_meet) {
+  const std::vector<draw_call>& calls = GetParam().calls;
+  const std::vector<std::uint32_t> one_pass = drawn(calls, false, -1);
+  // The frame before drawing is noise: the calls must have changed it.
+  ASSERT_NE(one_pass, drawn({}, false, -1));
+  for (const int split : {0, 1, 20, 33, 34, 35, 36, 37, 50, H - 1, H}) {
+    const std::vector<std::uint32_t> bands = drawn(calls, true, split);
+    ASSERT_EQ(bands.size(), one_pass.size());
+    int first_diff = -1;
+    for (std::size_t i = 0; i < bands.size() && first_diff < 0; ++i)
+      if (bands[i] != one_pass[i]) first_diff = static_cast<int>(i);
+    EXPECT_EQ(first_diff, -1) << "split at row " << split << ": pixel (" << first_diff % W << ", "
+                              << first_diff / W << ") differs";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, RasterBands,
+    ::
+        testing::
+            Values(
+                bands_case{"shifted_in_every_blend",
+                           {picture(30, 34.5f, 1, 0, 1, 1), picture(40, 30, 3, 0, 1, 1, 0.7f, 250, 200, 30),
+                            picture(45.4f, 36.6f, 4, 360, 1, 1, 0.8f)}},
+                bands_case{"quarter_turns_and_mirrors",
+                           {picture(30, 35, 3, 90, 1, 1), picture(50, 36, 4, 180, -1, 1, 0.9f),
+                            picture(70, 33, 1, 270, 1, -2)}},
+                bands_case{"odd_angles_and_scales",
+                           {picture(20, 36, 3, 33, 0.8f, 0.8f, 0.7f),
+                            picture(48, 35, 4, 125.5f, 2.5f, 1.5f, 0.4f, 90, 255, 10),
+                            picture(70, 37, 1, 301, 4, 4), picture(40, 34, 4, 17, 0.1f, 0.3f)}},
+                bands_case{"clipped_at_every_edge",
+                           {picture(-3, 36, 3, 45, 3, 3, 0.9f), picture(W + 2, 30, 4, 10, 2, 2),
+                            picture(48, -4, 1, 200, 3, 3), picture(48, H + 3, 3, 60, 3, 3, 0.5f),
+                            picture(2, 2, 4, 0, 1, 1),
+                            picture(W - 3, H - 2, 3, 0, 1, 1)}},
+                bands_case{
+                    "lines_across_the_bands",
+                    {line(2, 2, 90, 70, true), line(90, 3, 5, 60, false), line(40, -10, 41, 100, true, 3),
+                     line(0, 36, 95, 36, true, 1), line(10, 35.5f, 10, 35.5f, true)}},
+                bands_case{"rectangles_and_a_clear_between",
+                           {rect(10.5f, 20.4f, 50, 30), picture(30, 35, 4, 20, 2, 2), clear(),
+                            rect(-5, 30, 200, 6), picture(50, 36, 3, 0, 1, 1, 0.6f)}},
+                bands_case{
+                    "many_overlapping",
+                    [] {
+                      std::vector<draw_call> calls;
+                      for (int i = 0; i < 60; ++i)
+                        calls.push_back(
+                            picture(static_cast<float>((i * 29) % W), static_cast<float>((i * 17) % H),
+                                    1 + (i % 3 == 1   ? 2
+                                         : i % 3 == 2 ? 3
+                                                      : 0),
+                                    static_cast<float>(i * 23), 0.3f + 0.1f * static_cast<float>(i % 25),
+                                    0.3f + 0.1f * static_cast<float>(i % 25),
+                                    0.05f * static_cast<float>(i % 20), 255 - i, 128 + i, 255));
+                      return calls;
+                    }()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Calls wait until the pixels are read; every way of reading draws them.
+TEST(RasterBandsWaiting, reading_or_grabbing_draws_the_waiting_calls) {
+  raster r(W, H);
+  r.draw_in_bands(true);
+  r.draw(rect(0, 0, W, H));
+  EXPECT_EQ(r.pixel(5, 5), 0x802D80u);  // half of the tint (255, 90, 255) over black
+  r.draw(clear());
+  image shot(4, 4, 1, 0);
+  r.grab(shot, 0, 0, 0);
+  EXPECT_EQ(shot.frames[0][0], 0xFF000000u);
+}
+
+}  // namespace
