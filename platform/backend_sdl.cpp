@@ -3,8 +3,6 @@
 // presentation paced to the display's hertz with our own clock.
 #include <SDL.h>
 #include <dlfcn.h>
-#include <sched.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,9 +29,6 @@ float axis_value(Sint16 raw) {
 // A click that brings the window back into focus only focuses it: it must not
 // pick a menu item or leave the pause menu.
 constexpr Uint32 focus_click_ms = 100;
-
-// How long before a frame is due the pacing stops sleeping and yields.
-constexpr Uint64 spin_us = 1500;
 
 // Xlib ends the process when the X server goes away, after calling this
 // handler; ours saves first. Xlib is reached through the library SDL already
@@ -201,21 +196,9 @@ class sdl_backend : public backend {
     return std::max(1, std::min(r.w / width_, r.h / height_));
   }
 
-  // Sleeps until shortly before the deadline, then waits out the last
-  // stretch by yielding, which wakes on time where a sleep may not.
   void wait_until(Uint64 deadline) {
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    for (;;) {
-      const Uint64 now = SDL_GetPerformanceCounter();
-      if (now >= deadline) return;
-      const Uint64 left_us = (deadline - now) * 1000000 / freq;
-      if (left_us > spin_us) {
-        const timespec pause{0, static_cast<long>(left_us - spin_us) * 1000};
-        nanosleep(&pause, nullptr);
-      } else {
-        sched_yield();
-      }
-    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now < deadline) sleep_for_ns((deadline - now) * 1000000000 / SDL_GetPerformanceFrequency());
   }
 
   void toggle_full_screen() {

@@ -1,12 +1,26 @@
 #include "platform/pacing.h"
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <string>
+
+void sleep_for_ns(std::uint64_t ns) {
+  static const bool precise = prctl(PR_SET_TIMERSLACK, 1UL) == 0;
+  (void)precise;
+  timespec due{};
+  clock_gettime(CLOCK_MONOTONIC, &due);
+  const std::uint64_t nanos = static_cast<std::uint64_t>(due.tv_nsec) + ns;
+  due.tv_sec += static_cast<time_t>(nanos / 1000000000);
+  due.tv_nsec = static_cast<long>(nanos % 1000000000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
+  }
+}
 
 void frame_pacer::start(std::uint64_t now, std::uint64_t ticks_per_second, int hertz) {
   origin_ = now;

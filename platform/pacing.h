@@ -7,6 +7,11 @@
 #include <cstdio>
 #include <vector>
 
+// Sleeps until ns nanoseconds from now: one sleep to an absolute moment on
+// the monotonic clock, with the thread's timer slack at its least so the
+// wake-up comes on time without spending the last stretch on the CPU.
+void sleep_for_ns(std::uint64_t ns);
+
 class frame_pacer {
  public:
   void start(std::uint64_t now, std::uint64_t ticks_per_second, int hertz);
