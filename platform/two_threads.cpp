@@ -10,15 +10,26 @@ class helper_thread {
  public:
   helper_thread() : thread_([this] { serve(); }) {}
 
+  // When the helper has not started its piece by the time the caller's own
+  // is done (a busy machine may keep it waiting for a core), the caller takes
+  // it back and runs it too, so two pieces never take longer than one after
+  // the other.
   void run(const std::function<void()>& work, const std::function<void()>& own) {
     std::lock_guard turn(turn_);
     {
       std::lock_guard lock(mutex_);
       work_ = &work;
+      taken_ = false;
     }
     wake_.notify_one();
     own();
     std::unique_lock lock(mutex_);
+    if (!taken_) {
+      work_ = nullptr;
+      lock.unlock();
+      work();
+      return;
+    }
     done_.wait(lock, [this] { return work_ == nullptr; });
   }
 
@@ -26,7 +37,8 @@ class helper_thread {
   void serve() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [this] { return work_ != nullptr; });
+      wake_.wait(lock, [this] { return work_ != nullptr && !taken_; });
+      taken_ = true;
       const std::function<void()>& work = *work_;
       lock.unlock();
       work();
@@ -40,6 +52,7 @@ class helper_thread {
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   const std::function<void()>* work_ = nullptr;
+  bool taken_ = false;  // the helper has started on work_
   std::thread thread_;
 };
 

@@ -1,6 +1,7 @@
 // Runs two pieces of work at once: one on a helper thread kept for the
-// purpose, one on the caller's thread. With a single core both run on the
-// caller, one after the other.
+// purpose, one on the caller's thread. With a single core, or while the
+// helper cannot get a core in time, both run on the caller, one after the
+// other.
 #pragma once
 
 #include <functional>

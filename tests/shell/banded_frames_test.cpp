@@ -8,6 +8,7 @@
 
 #include "platform/input.h"
 #include "play/round.h"
+#include "play/words.h"
 #include "shell/game.h"
 #include "support/game_fixture.h"
 
