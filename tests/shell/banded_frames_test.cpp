@@ -101,7 +101,7 @@ TEST_P(banded_frames_test, title_wave_and_rockets_match_one_pass_drawing) {
   EXPECT_GT(explosions_seen, 0);
 
   // Every letter found: the rockets fly with their smoke.
-  reset_globals();
+  reset_game_state();
   new_round(0);
   for (const char c : std::string(hidden_word)) shoot_letter(c);
   ASSERT_NO_FATAL_FAILURE(frame_and_compare("rockets"));
