@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "raster.h"
+#include "platform/raster.h"
 
 namespace {
 

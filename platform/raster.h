@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "placement.h"
+#include "platform/placement.h"
 
 // Image pixels are 0xAARRGGBB. A is 0 for a masked (transparent) pixel and
 // 255 for an opaque one; glyph images of smooth fonts carry their coverage in A.

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     0.05f * static_cast<float>(i % 20), 255 - i, 128 + i, 255));
                       return calls;
                     }()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 // Calls wait until the pixels are read; every way of reading draws them.
 TEST(RasterBandsWaiting, reading_or_grabbing_draws_the_waiting_calls) {

@@ -116,9 +116,11 @@ TEST_P(banded_frames_test, title_wave_and_rockets_match_one_pass_drawing) {
 }
 
 // -1: the split follows the work; the others put it at fixed rows.
-INSTANTIATE_TEST_SUITE_P(Splits, banded_frames_test, ::testing::Values(-1, 1, 301), [](const auto& info) {
-  return info.param < 0 ? std::string("moving") : "row_" + std::to_string(info.param);
-});
+INSTANTIATE_TEST_SUITE_P(Splits, banded_frames_test, ::testing::Values(-1, 1, 301),
+                         [](const auto& test_case) {
+                           return test_case.param < 0 ? std::string("moving")
+                                                      : "row_" + std::to_string(test_case.param);
+                         });
 
 // Calls still waiting point into the images they draw: freeing one draws
 // them first.
