@@ -10,7 +10,7 @@
 #include "play/particle.h"
 #include "play/sound_log.h"
 #include "play/state.h"
-#include "support/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "play/smoke.h"
 #include "play/star.h"
 #include "play/state.h"
-#include "support/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "play/sound_log.h"
 #include "play/state.h"
 #include "play/words.h"
-#include "support/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 

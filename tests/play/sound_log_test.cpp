@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 #include "play/sound_log.h"
-#include "support/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 

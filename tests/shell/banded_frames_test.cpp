@@ -10,7 +10,7 @@
 #include "play/round.h"
 #include "play/words.h"
 #include "shell/game.h"
-#include "support/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 

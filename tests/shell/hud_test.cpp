@@ -5,7 +5,7 @@
 
 #include "play/state.h"
 #include "shell/screens.h"
-#include "support/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 

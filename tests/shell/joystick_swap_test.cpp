@@ -5,7 +5,7 @@
 #include "platform/input.h"
 #include "play/player.h"
 #include "shell/game.h"
-#include "support/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 class joystick_swap_test : public game_test {

@@ -11,7 +11,7 @@
 #include "play/words.h"
 #include "shell/game.h"
 #include "shell/screens.h"
-#include "support/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 #include <filesystem>
 
