@@ -113,7 +113,7 @@ TEST_F(MediaSpriteSheet, every_rectangle_holds_a_picture) {
   for (const auto& r : sheet_rectangles()) {
     SCOPED_TRACE(std::string(r.name) + " at " + std::to_string(r.x) + "," + std::to_string(r.y));
     // A real picture, not a stray pixel or two: even the arrow, which keeps
-    // to the lower right quarter of its frame, covers more than this.
+    // to the upper left quarter of its frame, covers more than this.
     EXPECT_GE(drawn_in(r), r.w * r.h / 16);
   }
 }
@@ -134,15 +134,17 @@ TEST_F(MediaSpriteSheet, border_lines_and_the_space_between_rectangles_are_pure_
   EXPECT_EQ(stray, 0);
 }
 
-TEST_F(MediaSpriteSheet, the_arrow_pointer_has_its_tip_on_the_frame_centre) {
-  // Frame 9 is drawn centred on the pointer: the tip is pixel (24, 25) and the
-  // arrow lies below and to the right of it.
+TEST_F(MediaSpriteSheet, the_arrow_pointer_has_its_tip_on_the_frame_top_left_pixel) {
+  // Frame 9 is drawn centred on the pointer, its tip 24 pixels left of and
+  // 25 above it: the tip is pixel (0, 0), the first drawn in reading order,
+  // and the arrow keeps to the frame's upper left quarter.
   const sheet_rect& small = sprite_sheet[SHEET_SMALL_SPRITES];
   const int fx = small.x + small.step * 9, fy = small.y;
-  EXPECT_FALSE(is_black(at(fx + 24, fy + 25)));
+  EXPECT_FALSE(is_black(at(fx, fy)));
+  for (int x = 1; x < small.width; ++x) EXPECT_TRUE(is_black(at(fx + x, fy))) << x << ",0";
   for (int y = 0; y < small.height; ++y) {
     for (int x = 0; x < small.width; ++x) {
-      if (x < 23 || y < 24) {
+      if (x >= 24 || y >= 25) {
         EXPECT_TRUE(is_black(at(fx + x, fy + y))) << x << "," << y;
       }
     }

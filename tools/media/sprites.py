@@ -133,9 +133,11 @@ def smoke_puff():
 # ---- the menu pointer -------------------------------------------------------------
 
 def arrow_pointer():
-    """An arrow whose tip sits on the frame's centre pixel (24, 25)."""
+    """An arrow whose tip is the frame's top-left pixel (0, 0). The menu draws
+    the frame centred on the pointer, so the tip shows 24 pixels left of and
+    25 above the pointer: on the item the pointer's height lights."""
     c = Canvas(48, 50)
-    tx, ty = 23.7, 24.7
+    tx, ty = 0.0, 0.0
     def at(points, k=1.0):
         return [(tx + x * k, ty + y * k) for x, y in points]
     outline = polygon(c, at([(0, 0), (0, 21.5), (5.6, 16.6), (9.2, 24.6), (14.2, 22.4),
