@@ -38,6 +38,8 @@ class backend {
   virtual int file_read(file_reading, const std::function<int()>& live) { return live(); }
   // False while replaying: a replay never writes the player's files.
   virtual bool writes_files() { return true; }
+
+  virtual display_settings display() const = 0;
 };
 
 std::unique_ptr<backend> make_sdl_backend(const platform_options& options);

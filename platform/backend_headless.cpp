@@ -12,6 +12,7 @@
 
 #include "platform/audio.h"
 #include "platform/backend.h"
+#include "platform/context.h"
 #include "platform/decode_png.h"
 #include "platform/input.h"
 #include "platform/script.h"
@@ -21,7 +22,7 @@ namespace {
 class headless_backend : public backend {
  public:
   headless_backend(const platform_options& options, std::vector<script_event> events)
-      : shots_(options.shots), events_(std::move(events)) {
+      : shots_(options.shots), events_(std::move(events)), display_(options.display) {
     std::stable_sort(events_.begin(), events_.end(),
                      [](const script_event& a, const script_event& b) { return a.frame < b.frame; });
     for (const auto& e : events_)
@@ -83,6 +84,7 @@ class headless_backend : public backend {
   void set_title(const std::string&) override {}
   int joystick_count() override { return game_input().joystick_attached ? 1 : 0; }
   void shutdown() override {}
+  display_settings display() const override { return display_; }
 
  private:
   void deliver(const script_event& e) {
@@ -93,7 +95,7 @@ class headless_backend : public backend {
         in.pointer_y = e.b;
         break;
       case script_event::click: in.press_mouse(e.a); break;
-      case script_event::key: in.press_key(e.a); break;
+      case script_event::key: press_player_key(e.a); break;
       case script_event::joy_button: in.press_joy(e.a); break;
       case script_event::joy_axis:
         in.joy_axis_x = e.fx;
@@ -114,6 +116,7 @@ class headless_backend : public backend {
   std::int64_t suspend_after_present_ = 0;  // ms, after the frame being drawn
   std::int64_t suspend_left_ = 0;
   bool close_asked_ = false;
+  display_settings display_;
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/keys.h"
 #include "platform/letterbox.h"
 #include "platform/pacing.h"
+#include "platform/presenter.h"
 
 namespace {
 
@@ -45,6 +46,12 @@ void watch_x_connection() {
   if (auto set = reinterpret_cast<set_io_handler>(dlsym(xlib, "XSetIOErrorHandler"))) set(x_connection_lost);
   dlclose(xlib);
 }
+
+// After a switch of full screen or scaling the pointer is held on its game
+// pixel this long, and this long again after each change of the picture's
+// place, while the window system settles the window.
+constexpr Uint32 anchor_first_ms = 500;
+constexpr Uint32 anchor_settle_ms = 300;
 
 // D-pad directions and hat positions as one set of bits.
 enum : int { dpad_up = 1, dpad_right = 2, dpad_down = 4, dpad_left = 8 };
@@ -77,26 +84,29 @@ class sdl_backend : public backend {
       fail_display();
     }
     SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
-    full_screen_ = full_screen && !options_.windowed;
+    full_screen_ = full_screen && options_.display.full_screen;
+    scaling_ = options_.display.scaling;
     width_ = width;
     height_ = height;
-    const int factor = window_factor();
-    const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * factor,
-                               height * factor, flags);
+    first_window_size(window_w_, window_h_);
+    const Uint32 flags =
+        SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | (full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_w_, window_h_,
+                               flags);
     if (!window_ || !SDL_GetWindowSurface(window_)) fail_display();
+    SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
+    presenter_ = make_surface_presenter(window_);
     audio_device_open();
     pacer_.start(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency(), 60);
     return true;
   }
 
-  // The frame is scaled into the window's own surface by our code, so
-  // presenting costs the same on every machine and needs no GPU driver.
   void present(const raster& frame, int) override {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface) draw_into(surface, frame);
+    box_ = presenter_->draw(frame, scaling_);
+    pixels_per_point_ = presenter_->pixels_per_point();
+    if (anchored_) keep_pointer_on_anchor();
     wait_until(pacer_.next_deadline(SDL_GetPerformanceCounter()));
-    if (surface) SDL_UpdateWindowSurface(window_);
+    presenter_->show();
     pacer_.presented(SDL_GetPerformanceCounter());
     pump_events();
   }
@@ -131,10 +141,9 @@ class sdl_backend : public backend {
 
   void move_pointer(int x, int y) override {
     if (!window_) return;
-    int px = 0, py = 0;
-    box_.to_window(x, y, width_, height_, px, py);
-    SDL_WarpMouseInWindow(window_, static_cast<int>(static_cast<float>(px) / pixels_per_point_),
-                          static_cast<int>(static_cast<float>(py) / pixels_per_point_));
+    anchor_x_ = x;
+    anchor_y_ = y;
+    warp_to(x, y);
   }
 
   void hide_pointer() override { SDL_ShowCursor(SDL_DISABLE); }
@@ -150,6 +159,15 @@ class sdl_backend : public backend {
     return count;
   }
 
+  display_settings display() const override {
+    display_settings d;
+    d.full_screen = full_screen_;
+    d.scaling = scaling_;
+    d.window_width = window_w_;
+    d.window_height = window_h_;
+    return d;
+  }
+
   void shutdown() override {
     if (options_.pacing_report) pacer_.report(stdout, getenv("GLYPHFALL_PACING_SKIP"));
     audio_device_close();
@@ -162,38 +180,21 @@ class sdl_backend : public backend {
     std::exit(1);
   }
 
-  // Whole-factor scaling keeps every game pixel the same size; otherwise the
-  // frame fills the window as far as its aspect allows. Sizes are the
-  // surface's pixels, so a high-density screen gets its full resolution.
-  void draw_into(SDL_Surface* surface, const raster& frame) {
-    box_ = letterbox::fit(surface->w, surface->h, width_, height_, whole_scaling_);
-    int points_w = 0, points_h = 0;
-    SDL_GetWindowSize(window_, &points_w, &points_h);
-    pixels_per_point_ = points_w > 0 ? static_cast<float>(surface->w) / static_cast<float>(points_w) : 1.0f;
-    const SDL_PixelFormat* f = surface->format;
-    if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
-      if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-      present_scaled(frame.pixels(), frame.width(), frame.height(),
-                     static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4,
-                     box_);
-      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  // The window's first size: the one the player left it at, or the largest
+  // whole multiple of the frame within nine tenths of the desktop (at least
+  // the frame's own size).
+  void first_window_size(int& w, int& h) const {
+    SDL_Rect desk{0, 0, width_, height_};
+    const bool known_desk = SDL_GetDisplayUsableBounds(0, &desk) == 0;
+    const int kept_w = options_.display.window_width, kept_h = options_.display.window_height;
+    if (kept_w > 0 && kept_h > 0 && (!known_desk || (kept_w <= desk.w && kept_h <= desk.h))) {
+      w = kept_w;
+      h = kept_h;
       return;
     }
-    // Any other pixel layout: let SDL convert while it scales.
-    SDL_Surface* source =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(frame.pixels()), frame.width(),
-                                           frame.height(), 32, frame.width() * 4, SDL_PIXELFORMAT_RGB888);
-    if (!source) return;
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(f, 0, 0, 0));
-    SDL_Rect target{box_.x, box_.y, box_.width, box_.height};
-    SDL_BlitScaled(source, nullptr, surface, &target);
-    SDL_FreeSurface(source);
-  }
-
-  int window_factor() const {
-    SDL_Rect r;
-    if (full_screen_ || SDL_GetDisplayUsableBounds(0, &r) != 0) return 1;
-    return std::max(1, std::min(r.w / width_, r.h / height_));
+    const int factor = std::max(1, std::min(desk.w * 9 / 10 / width_, desk.h * 9 / 10 / height_));
+    w = width_ * factor;
+    h = height_ * factor;
   }
 
   void wait_until(Uint64 deadline) {
@@ -201,10 +202,48 @@ class sdl_backend : public backend {
     if (now < deadline) sleep_for_ns((deadline - now) * 1000000000 / SDL_GetPerformanceFrequency());
   }
 
+  // Leaving full screen, SDL gives the window back its size and place.
   void toggle_full_screen() {
+    anchor_pointer();
     full_screen_ = !full_screen_;
     SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!full_screen_) SDL_SetWindowSize(window_, width_ * window_factor(), height_ * window_factor());
+  }
+
+  void toggle_scaling() {
+    anchor_pointer();
+    scaling_ = scaling_ == scaling_mode::sharp ? scaling_mode::whole : scaling_mode::sharp;
+  }
+
+  // Through a change of the picture's size or place the pointer stays on the
+  // game pixel it was on: the system pointer follows the picture, and the
+  // motion the change itself causes is not taken for the player's.
+  void anchor_pointer() {
+    anchored_ = true;
+    anchor_x_ = game_input().pointer_x;
+    anchor_y_ = game_input().pointer_y;
+    anchor_until_ = SDL_GetTicks() + anchor_first_ms;
+    anchored_box_ = {};
+  }
+
+  void keep_pointer_on_anchor() {
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    const letterbox placed{box_.x + wx, box_.y + wy, box_.width, box_.height};
+    const Uint32 now = SDL_GetTicks();
+    if (!(placed == anchored_box_)) {
+      anchored_box_ = placed;
+      anchor_until_ = std::max(anchor_until_, now + anchor_settle_ms);
+      warp_to(anchor_x_, anchor_y_);
+    }
+    game_input().pointer_x = anchor_x_;
+    game_input().pointer_y = anchor_y_;
+    if (SDL_TICKS_PASSED(now, anchor_until_)) anchored_ = false;
+  }
+
+  void warp_to(int x, int y) {
+    int px = 0, py = 0;
+    box_.to_window(x, y, width_, height_, px, py);
+    SDL_WarpMouseInWindow(window_, static_cast<int>(px / pixels_per_point_), static_cast<int>(py / pixels_per_point_));
   }
 
   bool bound() const { return controller_ || joystick_; }
@@ -260,15 +299,17 @@ class sdl_backend : public backend {
           break;
         }
         if (code == SDL_SCANCODE_F10) {
-          whole_scaling_ = !whole_scaling_;
+          toggle_scaling();
           break;
         }
-        if (const int vk = virtual_key(code)) in.press_key(vk);
+        if (const int vk = virtual_key(code)) press_player_key(vk);
         break;
       }
-      case SDL_MOUSEMOTION: set_pointer(e.motion.x, e.motion.y); break;
+      case SDL_MOUSEMOTION:
+        if (!anchored_) set_pointer(e.motion.x, e.motion.y);
+        break;
       case SDL_MOUSEBUTTONDOWN:
-        set_pointer(e.button.x, e.button.y);
+        if (!anchored_) set_pointer(e.button.x, e.button.y);
         if (focus_regained_ != 0 && e.button.timestamp - focus_regained_ < focus_click_ms) break;
         if (e.button.button == SDL_BUTTON_LEFT) in.press_mouse(1);
         else if (e.button.button == SDL_BUTTON_RIGHT) in.press_mouse(2);
@@ -347,6 +388,16 @@ class sdl_backend : public backend {
         focus_regained_ = std::max<Uint32>(e.timestamp, 1);
         break;
       case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        // The size to come back to: the window's own, not full screen's or
+        // a maximised one.
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        if (!full_screen_ && !(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
+          window_w_ = e.data1;
+          window_h_ = e.data2;
+        }
+        break;
+      }
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
       default: break;
@@ -364,14 +415,20 @@ class sdl_backend : public backend {
   platform_options options_;
   std::string title_ = "";
   SDL_Window* window_ = nullptr;
+  std::unique_ptr<presenter> presenter_;
   letterbox box_ = letterbox::fit(640, 480, 640, 480, true);
   float pixels_per_point_ = 1.0f;
+  int window_w_ = 640, window_h_ = 480;  // the window's own size, out of full screen
+  scaling_mode scaling_ = scaling_mode::sharp;  // F10 switches to the other
+  bool anchored_ = false;
+  int anchor_x_ = 0, anchor_y_ = 0;  // the game pixel the pointer keeps
+  Uint32 anchor_until_ = 0;
+  letterbox anchored_box_;  // the picture's place on the desktop last seen
   SDL_GameController* controller_ = nullptr;
   SDL_Joystick* joystick_ = nullptr;
   SDL_JoystickID instance_ = -1;
   int width_ = 640, height_ = 480;
   bool full_screen_ = true;
-  bool whole_scaling_ = true;  // F10 switches to filling the screen and back
   bool suspended_ = false;
   bool focus_lost_ = false;
   bool minimised_ = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/raster.h"
@@ -12,7 +13,7 @@ struct platform_context {
   long presented = 0;
   long frame_limit = -1;
   bool frame_started = false;
-  void (*frame_hook)() = nullptr;
+  std::vector<void (*)()> frame_hooks;
   void (*limit_hook)() = nullptr;
   // Set while the program writes reports about the game (trace, state,
   // digests): what these read is not the game reading from outside.
@@ -29,6 +30,8 @@ platform_context& platform();
 // The display went away under us: saves what the game asked to save, runs
 // the end hooks, says so in one line and ends with status 1.
 [[noreturn]] void display_lost();
+// A key the player pressed: the platform's own keys act, then the game sees it.
+void press_player_key(int vk);
 // Marks the start of a frame: the backend delivers the input belonging to it.
 void start_frame_if_needed();
 // Ends the run at once: the end hooks, the backend's shutdown, then exit.

@@ -52,9 +52,9 @@ void flip(int sync) {
   ++p.presented;
   p.frame_started = false;
   audio_pump();
-  if (p.frame_hook) {
+  if (!p.frame_hooks.empty()) {
     p.reporting = true;
-    p.frame_hook();
+    for (auto hook : p.frame_hooks) hook();
     p.reporting = false;
   }
   p.active->frame_presented();

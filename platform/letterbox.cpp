@@ -25,9 +25,11 @@ letterbox letterbox::fit(int window_w, int window_h, int frame_w, int frame_h, b
 }
 
 void letterbox::to_game(int wx, int wy, int frame_w, int frame_h, int& gx, int& gy) const {
+  // The game pixel under the window pixel's centre, so that to_window's
+  // pixel always comes back to its game pixel.
   const long dx = wx - x, dy = wy - y;
-  gx = static_cast<int>(std::clamp<long>(dx * frame_w / width - (dx < 0 ? 1 : 0), 0, frame_w - 1));
-  gy = static_cast<int>(std::clamp<long>(dy * frame_h / height - (dy < 0 ? 1 : 0), 0, frame_h - 1));
+  gx = static_cast<int>(std::clamp<long>((2 * dx + 1) * frame_w / (2L * width) - (dx < 0 ? 1 : 0), 0, frame_w - 1));
+  gy = static_cast<int>(std::clamp<long>((2 * dy + 1) * frame_h / (2L * height) - (dy < 0 ? 1 : 0), 0, frame_h - 1));
 }
 
 void letterbox::to_window(int gx, int gy, int frame_w, int frame_h, int& wx, int& wy) const {

@@ -8,6 +8,7 @@
 struct letterbox {
   int x = 0, y = 0;           // top-left of the picture in the window, pixels
   int width = 0, height = 0;  // size of the picture, pixels
+  bool operator==(const letterbox&) const = default;
 
   // whole_factor: scale by the largest whole number that fits (at least 1);
   // otherwise fill as much of the window as the aspect allows.

@@ -193,7 +193,8 @@ void mixer::mix(std::int16_t* out, int frames) {
   // Ended channels leave; so do paused ones nobody else holds, since no one
   // can resume them any more.
   std::erase_if(live_, [](const Channel& ch) { return ch->ended || (ch->paused && ch.use_count() == 1); });
-  for (std::size_t i = 0; i < sum_.size(); ++i) out[i] = clamp16(sum_[i]);
+  const bool silent = muted_;
+  for (std::size_t i = 0; i < sum_.size(); ++i) out[i] = silent ? 0 : clamp16(sum_[i]);
 }
 
 // The position moves on whether or not the samples under it are decoded yet

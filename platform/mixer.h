@@ -75,6 +75,9 @@ class mixer {
   // Writes frames stereo frames: the sum of every playing channel, clamped.
   void mix(std::int16_t* out, int frames);
   std::size_t live_channels() const;
+  // Muted, the channels play on as before and only the output is silent.
+  void set_muted(bool muted) { muted_ = muted; }
+  bool muted() const { return muted_; }
 
  private:
   void mix_channel(channel& ch, std::vector<std::int32_t>& sum);
@@ -82,4 +85,5 @@ class mixer {
   mutable std::mutex lock_;
   std::vector<Channel> live_;
   std::vector<std::int32_t> sum_;
+  std::atomic<bool> muted_{false};
 };

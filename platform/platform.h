@@ -91,6 +91,9 @@ float channel_volume(const Channel& ch);
 // The stem of the file a sound was loaded from ("shoot" for data\shoot.ogg).
 std::string sound_name(const Sound& snd);
 std::string channel_sound_name(const Channel& ch);
+// The player's mute key silences sound and music without touching any volume.
+void toggle_mute();
+bool sound_muted();
 
 // ---- Input ---------------------------------------------------------------------
 // Hit counters count presses since the last reading and are cleared by it.

@@ -96,13 +96,21 @@ bool platform_start(const platform_options& options, std::string& error) {
 
 void on_state_digest(state_fields (*fields)(long sounds_from)) { platform().state_source = fields; }
 
-void on_frame_presented(void (*hook)()) { platform().frame_hook = hook; }
+void on_frame_presented(void (*hook)()) { platform().frame_hooks.push_back(hook); }
+display_settings current_display() { return platform().active->display(); }
 void on_frame_limit(void (*exit_path)()) { platform().limit_hook = exit_path; }
 int pointer_game_x() { return game_input().pointer_x; }
 int pointer_game_y() { return game_input().pointer_y; }
 long frames_presented() { return platform().presented; }
 
 // ---- Input ----
+constexpr int mute_key = 'M';  // virtual-key codes of letters are their capitals
+
+void press_player_key(int vk) {
+  if (vk == mute_key) toggle_mute();
+  game_input().press_key(vk);
+}
+
 int key_hit(int vk) { return game_input().take_key(vk); }
 int mouse_hit(int button) { return game_input().take_mouse(button); }
 int mouse_x() { return game_input().pointer_x; }

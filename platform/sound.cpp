@@ -252,5 +252,7 @@ bool channel_playing(const Channel& ch) {
   return p.active && !p.reporting ? p.active->channel_playing(live) : live;
 }
 float channel_volume(const Channel& ch) { return game_mixer().volume(ch); }
+void toggle_mute() { game_mixer().set_muted(!game_mixer().muted()); }
+bool sound_muted() { return game_mixer().muted(); }
 std::string sound_name(const Sound& snd) { return snd ? snd->name : ""; }
 std::string channel_sound_name(const Channel& ch) { return ch && ch->snd ? ch->snd->name : ""; }

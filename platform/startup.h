@@ -17,6 +17,19 @@ struct headless_shot {
 // The game's state as (key, value written out) pairs.
 using state_fields = std::vector<std::pair<std::string, std::string>>;
 
+// How the frame is scaled to the window or screen: sharp fills the height with
+// the aspect kept (whole-number pixels where that comes within a tenth of
+// it, smoothed between them otherwise); whole uses whole-number factors only.
+enum class scaling_mode { sharp, whole };
+
+// How the game is shown; kept between runs with the player's settings.
+struct display_settings {
+  bool full_screen = true;
+  scaling_mode scaling = scaling_mode::sharp;
+  int window_width = 0, window_height = 0;  // 0: the first opening's size
+  bool operator==(const display_settings&) const = default;
+};
+
 struct platform_options {
   bool headless = false;
   bool windowed = false;
@@ -27,6 +40,7 @@ struct platform_options {
   std::string record_path;           // write a recording here ("" for none)
   std::string replay_path;           // play this recording back ("" for none)
   std::string version;               // the game's version, named in recordings
+  display_settings display;          // real: how to show the game at first
 };
 
 // Starts the chosen backend. For the headless backend a malformed script is
@@ -35,8 +49,11 @@ bool platform_start(const platform_options& options, std::string& error);
 // The game's state for the digests in recordings; sounds_from: the first
 // frame whose sound effects count.
 void on_state_digest(state_fields (*fields)(long sounds_from));
-// Called after every presented frame (the state trace hangs here).
+// Called after every presented frame, in the order added (the state trace
+// hangs here).
 void on_frame_presented(void (*hook)());
+// The display as the player has it now (a headless run keeps what it was given).
+display_settings current_display();
 // Called, instead of returning, once the run's frame limit has been presented;
 // the hook runs the game's exit path and never returns.
 void on_frame_limit(void (*exit_path)());

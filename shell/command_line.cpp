@@ -21,7 +21,20 @@ const char* const usage_text =
     "  --record FILE    record this run to FILE (none: no recording at all; windowed\n"
     "                   play records to the player's replays folder by default)\n"
     "  --replay FILE    play a recording back; status 3 if the game differs from it\n"
-    "  --pacing-report  print frame-interval figures when the program ends\n";
+    "  --pacing-report  print frame-interval figures when the program ends\n"
+    "controls:\n"
+    "  mouse                          aim; in the menus, point at an item\n"
+    "  left button or Left Ctrl       shoot; in the menus, choose (left button)\n"
+    "  right button, Space or Escape  pause; right button or Space resumes,\n"
+    "                                 Escape in a menu ends the game\n"
+    "  Alt+Enter or F11               full screen or window\n"
+    "  F10                            scaling: sharp and filling the height, or\n"
+    "                                 whole-number sizes only\n"
+    "  M                              mute sound and music (the volumes stay)\n"
+    "  gamepad                        stick or D-pad aims, A shoots and chooses,\n"
+    "                                 B pauses and resumes\n"
+    "settings are kept in $XDG_CONFIG_HOME/glyphfall/settings.ini (by default\n"
+    "~/.config/glyphfall/settings.ini); a headless run keeps them in its --home.\n";
 
 namespace {
 template <class T>

@@ -16,6 +16,8 @@
 #include "shell/command_line.h"
 #include "shell/game.h"
 #include "shell/replay_folder.h"
+#include "shell/settings.h"
+#include "shell/settings_keeper.h"
 #include "shell/state_dump.h"
 #include "shell/version.h"
 
@@ -126,6 +128,12 @@ int main(int argc, char** argv) {
   std::error_code ec;
   if (!std::filesystem::is_directory(home, ec))
     return usage_error("--home: no folder \"" + home.string() + "\"");
+  // A headless run keeps its settings in its home, away from the player's;
+  // a replay starts from the defaults and keeps nothing.
+  const std::string settings_file = !cl->platform.replay_path.empty() ? ""
+                                    : cl->platform.headless          ? (home / "settings.ini").string()
+                                                                      : player_settings_path();
+  start_keeping_settings(settings_file, cl->platform);
   cl->platform.record_path = recording_path(*cl);
   if (chdir(home.c_str()) != 0)
     return usage_error("--home: cannot enter \"" + home.string() + "\": " + std::strerror(errno));
@@ -145,6 +153,7 @@ int main(int argc, char** argv) {
   }
   on_frame_presented(frame_done);
   at_program_end(write_final_state);
+  keep_settings_during_run();
   if (cl->seed) fix_random_seed(*cl->seed);
   run_game();
 }

@@ -23,7 +23,12 @@ class Game:
         shutil.rmtree(self.home, ignore_errors=True)
 
     def run(self, frames, script, trace=False):
-        """Returns (final state, list of trace states or None)."""
+        """Returns (final state, list of trace states or None). Every run
+        starts from the default options: the settings an earlier run kept in
+        the home are forgotten."""
+        settings = os.path.join(self.home, "settings.ini")
+        if os.path.exists(settings):
+            os.remove(settings)
         with tempfile.TemporaryDirectory() as tmp:
             script_path = os.path.join(tmp, "script.txt")
             with open(script_path, "w") as f:

@@ -6,6 +6,8 @@ set -euo pipefail
 WORK=$(mktemp -d)
 # Windowed play records into the player's data folder: keep it in ours.
 export XDG_DATA_HOME="$WORK/xdg"
+# The player's settings stay in the scratch folder, away from the real ones.
+export XDG_CONFIG_HOME="$WORK/config"
 XVFB_PID=""
 WM_PID=""
 GAME_PID=""

@@ -105,6 +105,17 @@ TEST(MixerChannels, silent_channel_keeps_running) {
   EXPECT_FALSE(m.playing(ch));
 }
 
+TEST(MixerChannels, muted_output_is_silent_while_channels_play_on_at_their_volumes) {
+  mixer m;
+  const Channel ch = start(m, ramp_sound({1, 2, 3, 4, 5}), 0.5f);
+  m.set_muted(true);
+  EXPECT_EQ(mix_left(m, 2), (samples{0, 0}));
+  EXPECT_TRUE(m.playing(ch));
+  EXPECT_EQ(m.volume(ch), 0.5f);
+  m.set_muted(false);
+  EXPECT_EQ(mix_left(m, 2), (samples{1, 2}));  // 3 and 4 at half volume, where the sound had got to
+}
+
 TEST(MixerChannels, pause_holds_the_place_and_resume_continues) {
   mixer m;
   const Channel ch = start(m, ramp_sound({1, 2, 3, 4}));

@@ -5,9 +5,9 @@
 
 #include "platform/input.h"
 #include "platform/raster.h"
-#include "play/round.h"
-#include "shell/globals.h"
-#include "shell/media.h"
+#include "play/media.h"
+#include "play/state.h"
+#include "play/words.h"
 #include "shell/screens.h"
 #include "support/game_fixture.h"
 

@@ -1,0 +1,27 @@
+// Shows finished frames in the game's window. The surface presenter scales
+// the frame with our own code into the window's surface, which needs no GPU
+// driver; another way of presenting (a GPU texture, say) fits behind the
+// same three calls.
+#pragma once
+
+#include <memory>
+
+#include "platform/letterbox.h"
+#include "platform/raster.h"
+#include "platform/startup.h"
+
+struct SDL_Window;
+
+class presenter {
+ public:
+  virtual ~presenter() = default;
+  // Draws the frame for the window's present size and says where the picture
+  // went, in the drawable's pixels.
+  virtual letterbox draw(const raster& frame, scaling_mode mode) = 0;
+  // Makes the drawn frame visible.
+  virtual void show() = 0;
+  // Drawable pixels per window point (more than 1 on a high-density screen).
+  virtual float pixels_per_point() const = 0;
+};
+
+std::unique_ptr<presenter> make_surface_presenter(SDL_Window* window);

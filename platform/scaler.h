@@ -1,0 +1,44 @@
+// Scaling the 640x480 frame into a window surface of any size. Whole
+// multiples copy each game pixel into a square of window pixels; any other
+// size is drawn sharp: as if the frame were first scaled up by a whole number
+// and then smoothly to the final size, so game pixels keep crisp insides and
+// only their edges are blended.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/letterbox.h"
+#include "platform/startup.h"
+
+// Where the frame goes in a window of this size for the scaling chosen: whole
+// keeps to whole factors; sharp fills the height (or the width, for a tall
+// window) with the aspect kept, using a whole factor when it comes within a
+// tenth of that.
+letterbox place_frame(int window_w, int window_h, int frame_w, int frame_h, scaling_mode mode);
+
+class frame_scaler {
+ public:
+  // Draws the frame into box of a 32-bit surface (pitch in pixels) and
+  // clears the rest to black.
+  void scale(const std::uint32_t* frame, int frame_w, int frame_h, std::uint32_t* out, int out_w, int out_h,
+             int pitch_pixels, const letterbox& box);
+
+  // For one axis: each picture pixel blends source pixel a into b by w/256.
+  struct taps {
+    std::vector<int> a, b;
+    std::vector<std::uint16_t> w;
+  };
+  static taps sharp_taps(int source, int target);
+
+ private:
+  void prepare(int frame_w, int frame_h, const letterbox& box);
+  const std::uint32_t* widened_row(const std::uint32_t* frame, int frame_w, int source_row);
+
+  letterbox prepared_{};
+  int frame_w_ = 0, frame_h_ = 0;
+  taps columns_, rows_;
+  // The last two source rows widened to the picture's width.
+  std::vector<std::uint32_t> widened_[2];
+  int widened_source_[2] = {-1, -1};
+};

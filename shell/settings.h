@@ -1,0 +1,39 @@
+// The player's settings, kept between runs in a small text file: the menu's
+// options and how the game is shown.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/startup.h"
+
+struct settings {
+  int difficulty = 0;
+  int attack_mode = 0;
+  int sound_volume_index = 10;
+  int music_volume_index = 10;
+  display_settings display;
+
+  bool operator==(const settings&) const = default;
+};
+
+// Reads the file's text. A line that cannot be used leaves its setting at the
+// default and adds one complaint (with its line number) to problems.
+settings parse_settings(const std::string& text, std::vector<std::string>& problems);
+std::string format_settings(const settings& s);
+
+// $XDG_CONFIG_HOME/glyphfall/settings.ini, else ~/.config/glyphfall/settings.ini;
+// empty when neither can be had.
+std::string player_settings_path();
+// A missing file gives the defaults; problems go to standard error, one line each.
+settings load_settings(const std::string& path);
+// Written whole to a new file that then replaces the old one; its folder is
+// made when missing. False when it could not be written.
+bool save_settings(const std::string& path, const settings& s);
+
+// The menu's options from the settings and back.
+void apply_game_options(const settings& s);
+settings with_game_options(settings s);
+// The volume a volume step stands for: Max is 1.0, and the steps below it the
+// sums of tenths the menu's clicks reach from Off.
+float volume_for_index(int index);
