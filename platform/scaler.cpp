@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Blends two 0x00RRGGBB pixels, w of 256 parts of b; red and blue together.
@@ -14,15 +18,26 @@ inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
   return rb | g;
 }
 
-// Byte by byte, which the compiler turns into wide vector steps.
+// A whole row at one weight; four pixels a step where SSE2 is there.
 void blend_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int pixels, int w) {
-  const auto* pa = reinterpret_cast<const std::uint8_t*>(a);
-  const auto* pb = reinterpret_cast<const std::uint8_t*>(b);
-  auto* po = reinterpret_cast<std::uint8_t*>(out);
-  const std::uint16_t wb = static_cast<std::uint16_t>(w), wa = static_cast<std::uint16_t>(256 - w);
-  const int bytes = pixels * 4;
-  for (int i = 0; i < bytes; ++i)
-    po[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(pa[i] * wa + pb[i] * wb) >> 8);
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i wb = _mm_set1_epi16(static_cast<short>(w));
+  const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - w));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= pixels; i += 4) {
+    const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    // Each channel is at most 255 * 256 once weighed: it fits 16 bits.
+    const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb));
+    const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+  }
+#endif
+  for (; i < pixels; ++i) out[i] = blend(a[i], b[i], static_cast<std::uint32_t>(w));
 }
 
 }  // namespace
