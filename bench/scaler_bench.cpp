@@ -30,9 +30,15 @@ void scale_title_frame(benchmark::State& state, int out_w, int out_h, scaling_mo
 
 }  // namespace
 
-BENCHMARK_CAPTURE(scale_title_frame, sharp_to_1920x1080, 1920, 1080, scaling_mode::sharp)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(scale_title_frame, sharp_to_1280x800, 1280, 800, scaling_mode::sharp)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(scale_title_frame, sharp_to_1366x768, 1366, 768, scaling_mode::sharp)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(scale_title_frame, sharp_to_3840x2160, 3840, 2160, scaling_mode::sharp)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(scale_title_frame, whole_to_1920x1080, 1920, 1080, scaling_mode::whole)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(scale_title_frame, sharp_whole_3_to_2560x1440, 2560, 1440, scaling_mode::sharp)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(scale_title_frame, sharp_to_1920x1080, 1920, 1080, scaling_mode::sharp)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(scale_title_frame, sharp_to_1280x800, 1280, 800, scaling_mode::sharp)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(scale_title_frame, sharp_to_1366x768, 1366, 768, scaling_mode::sharp)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(scale_title_frame, sharp_to_3840x2160, 3840, 2160, scaling_mode::sharp)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(scale_title_frame, whole_to_1920x1080, 1920, 1080, scaling_mode::whole)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(scale_title_frame, sharp_whole_3_to_2560x1440, 2560, 1440, scaling_mode::sharp)
+    ->Unit(benchmark::kMicrosecond);

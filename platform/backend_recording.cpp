@@ -107,6 +107,7 @@ class recording_backend : public backend {
   void move_pointer(int x, int y) override { inner_->move_pointer(x, y); }
   void hide_pointer() override { inner_->hide_pointer(); }
   void set_title(const std::string& title) override { inner_->set_title(title); }
+  display_settings display() const override { return inner_->display(); }
   int joystick_count() override {
     return watched(-1, [&] { return inner_->joystick_count(); });
   }

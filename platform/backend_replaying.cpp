@@ -106,6 +106,7 @@ class replaying_backend : public backend {
   void move_pointer(int x, int y) override { inner_->move_pointer(x, y); }
   void hide_pointer() override { inner_->hide_pointer(); }
   void set_title(const std::string& title) override { inner_->set_title(title); }
+  display_settings display() const override { return inner_->display(); }
   int joystick_count() override {
     catch_up();
     return game_input().joystick_attached ? 1 : 0;

@@ -91,8 +91,8 @@ class sdl_backend : public backend {
     first_window_size(window_w_, window_h_);
     const Uint32 flags =
         SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | (full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_w_, window_h_,
-                               flags);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_w_,
+                               window_h_, flags);
     if (!window_ || !SDL_GetWindowSurface(window_)) fail_display();
     SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
     presenter_ = make_surface_presenter(window_);
@@ -243,7 +243,8 @@ class sdl_backend : public backend {
   void warp_to(int x, int y) {
     int px = 0, py = 0;
     box_.to_window(x, y, width_, height_, px, py);
-    SDL_WarpMouseInWindow(window_, static_cast<int>(px / pixels_per_point_), static_cast<int>(py / pixels_per_point_));
+    SDL_WarpMouseInWindow(window_, static_cast<int>(px / pixels_per_point_),
+                          static_cast<int>(py / pixels_per_point_));
   }
 
   bool bound() const { return controller_ || joystick_; }
@@ -418,7 +419,7 @@ class sdl_backend : public backend {
   std::unique_ptr<presenter> presenter_;
   letterbox box_ = letterbox::fit(640, 480, 640, 480, true);
   float pixels_per_point_ = 1.0f;
-  int window_w_ = 640, window_h_ = 480;  // the window's own size, out of full screen
+  int window_w_ = 640, window_h_ = 480;         // the window's own size, out of full screen
   scaling_mode scaling_ = scaling_mode::sharp;  // F10 switches to the other
   bool anchored_ = false;
   int anchor_x_ = 0, anchor_y_ = 0;  // the game pixel the pointer keeps

@@ -28,8 +28,10 @@ void letterbox::to_game(int wx, int wy, int frame_w, int frame_h, int& gx, int& 
   // The game pixel under the window pixel's centre, so that to_window's
   // pixel always comes back to its game pixel.
   const long dx = wx - x, dy = wy - y;
-  gx = static_cast<int>(std::clamp<long>((2 * dx + 1) * frame_w / (2L * width) - (dx < 0 ? 1 : 0), 0, frame_w - 1));
-  gy = static_cast<int>(std::clamp<long>((2 * dy + 1) * frame_h / (2L * height) - (dy < 0 ? 1 : 0), 0, frame_h - 1));
+  gx = static_cast<int>(
+      std::clamp<long>((2 * dx + 1) * frame_w / (2L * width) - (dx < 0 ? 1 : 0), 0, frame_w - 1));
+  gy = static_cast<int>(
+      std::clamp<long>((2 * dy + 1) * frame_h / (2L * height) - (dy < 0 ? 1 : 0), 0, frame_h - 1));
 }
 
 void letterbox::to_window(int gx, int gy, int frame_w, int frame_h, int& wx, int& wy) const {

@@ -111,7 +111,8 @@ const std::uint32_t* frame_scaler::widened_row(const std::uint32_t* frame, int f
 
 void frame_scaler::scale(const std::uint32_t* frame, int frame_w, int frame_h, std::uint32_t* out, int out_w,
                          int out_h, int pitch_pixels, const letterbox& box) {
-  const bool whole = box.width % frame_w == 0 && box.height % frame_h == 0 && box.width / frame_w == box.height / frame_h;
+  const bool whole =
+      box.width % frame_w == 0 && box.height % frame_h == 0 && box.width / frame_w == box.height / frame_h;
   if (whole) {
     present_scaled(frame, frame_w, frame_h, out, out_w, out_h, pitch_pixels, box);
     return;

@@ -21,8 +21,9 @@ class surface_presenter : public presenter {
     const SDL_PixelFormat* f = surface->format;
     if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
       if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-      scaler_.scale(frame.pixels(), frame.width(), frame.height(), static_cast<std::uint32_t*>(surface->pixels),
-                    surface->w, surface->h, surface->pitch / 4, box_);
+      scaler_.scale(frame.pixels(), frame.width(), frame.height(),
+                    static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4,
+                    box_);
       if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
       draw_converted(surface, frame);
@@ -41,9 +42,9 @@ class surface_presenter : public presenter {
  private:
   // Any other pixel layout: SDL converts while it scales (nearest pixel).
   void draw_converted(SDL_Surface* surface, const raster& frame) {
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(frame.pixels()),
-                                                             frame.width(), frame.height(), 32, frame.width() * 4,
-                                                             SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(frame.pixels()), frame.width(),
+                                           frame.height(), 32, frame.width() * 4, SDL_PIXELFORMAT_RGB888);
     if (!source) return;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_Rect target{box_.x, box_.y, box_.width, box_.height};

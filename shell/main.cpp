@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
   // A headless run keeps its settings in its home, away from the player's;
   // a replay starts from the defaults and keeps nothing.
   const std::string settings_file = !cl->platform.replay_path.empty() ? ""
-                                    : cl->platform.headless          ? (home / "settings.ini").string()
+                                    : cl->platform.headless           ? (home / "settings.ini").string()
                                                                       : player_settings_path();
   start_keeping_settings(settings_file, cl->platform);
   cl->platform.record_path = recording_path(*cl);

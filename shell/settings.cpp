@@ -51,7 +51,8 @@ std::string choices(const char* const (&names)[N]) {
 }
 
 bool whole_number(const std::string& text, int low, int high, int& out) {
-  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
   const int v = std::stoi(text);
   if (v < low || v > high) return false;
   out = v;
@@ -142,7 +143,8 @@ settings parse_settings(const std::string& text, std::vector<std::string>& probl
       reset.display.window_height = defaults.display.window_height;
     }
     s = reset;
-    problems.push_back(where + key + " \"" + printable(value) + "\" should be " + why + "; the default is used");
+    problems.push_back(where + key + " \"" + printable(value) + "\" should be " + why +
+                       "; the default is used");
   }
   return s;
 }
@@ -150,7 +152,8 @@ settings parse_settings(const std::string& text, std::vector<std::string>& probl
 std::string format_settings(const settings& s) {
   std::string out =
       "# Glyphfall's settings, kept by the game; edit while it is not running.\n"
-      "difficulty = " + std::string(difficulty_names[s.difficulty]) + "    # easy, normal, random\n" +
+      "difficulty = " +
+      std::string(difficulty_names[s.difficulty]) + "    # easy, normal, random\n" +
       "attack_mode = " + on_off_names[s.attack_mode] + "    # off, on\n" +
       "sound_volume = " + std::to_string(s.sound_volume_index) + "    # 0 (off) to 10 (max)\n" +
       "music_volume = " + std::to_string(s.music_volume_index) + "    # 0 (off) to 10 (max)\n" +

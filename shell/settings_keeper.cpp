@@ -26,7 +26,8 @@ settings settings_now() {
 }
 
 void write(const settings& s) {
-  if (!save_settings(path, s)) std::fprintf(stderr, "glyphfall: the settings were not saved to %s\n", path.c_str());
+  if (!save_settings(path, s))
+    std::fprintf(stderr, "glyphfall: the settings were not saved to %s\n", path.c_str());
   written = s;  // tried once; not again at every frame
   changed_since = -1;
 }

@@ -56,8 +56,8 @@ struct scaled {
 };
 
 scaled scale_to(const std::vector<std::uint32_t>& frame, int w, int h, scaling_mode mode) {
-  scaled s{w, h, place_frame(w, h, 640, 480, mode), std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h,
-                                                                                  0xFFFFFFFFu)};
+  scaled s{w, h, place_frame(w, h, 640, 480, mode),
+           std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0xFFFFFFFFu)};
   frame_scaler scaler;
   scaler.scale(frame.data(), 640, 480, s.pixels.data(), w, h, w, s.box);
   return s;
@@ -71,9 +71,10 @@ TEST(sharp_scaling, a_single_colour_stays_that_colour_to_the_edges_and_the_bars_
     const scaled s = scale_to(frame, size.first, size.second, scaling_mode::sharp);
     for (int y = 0; y < s.h; ++y)
       for (int x = 0; x < s.w; ++x) {
-        const bool inside = x >= s.box.x && x < s.box.x + s.box.width && y >= s.box.y && y < s.box.y + s.box.height;
-        ASSERT_EQ(s.pixels[y * s.w + x], inside ? 0x3C7FE1u : 0u) << size.first << "x" << size.second << " at "
-                                                                  << x << "," << y;
+        const bool inside =
+            x >= s.box.x && x < s.box.x + s.box.width && y >= s.box.y && y < s.box.y + s.box.height;
+        ASSERT_EQ(s.pixels[y * s.w + x], inside ? 0x3C7FE1u : 0u)
+            << size.first << "x" << size.second << " at " << x << "," << y;
       }
   }
 }
@@ -86,8 +87,9 @@ TEST(sharp_scaling, every_picture_pixel_lies_between_the_game_pixels_under_it) {
   for (int py = 0; py < s.box.height; ++py)
     for (int px = 0; px < s.box.width; ++px) {
       const std::uint32_t out = s.pixels[(s.box.y + py) * s.w + s.box.x + px];
-      const std::uint32_t corners[] = {frame[rows.a[py] * 640 + cols.a[px]], frame[rows.a[py] * 640 + cols.b[px]],
-                                       frame[rows.b[py] * 640 + cols.a[px]], frame[rows.b[py] * 640 + cols.b[px]]};
+      const std::uint32_t corners[] = {
+          frame[rows.a[py] * 640 + cols.a[px]], frame[rows.a[py] * 640 + cols.b[px]],
+          frame[rows.b[py] * 640 + cols.a[px]], frame[rows.b[py] * 640 + cols.b[px]]};
       for (int c = 0; c < 3; ++c) {
         int low = 255, high = 0;
         for (auto q : corners) low = std::min(low, channel(q, c)), high = std::max(high, channel(q, c));
@@ -104,8 +106,8 @@ struct taps_case {
 };
 
 const taps_case taps_cases[] = {
-    {"full_hd_width", 640, 1440, 639},  {"full_hd_height", 480, 1080, 479}, {"wxga_height", 480, 800, 479},
-    {"four_k_height", 480, 2160, 479},  {"whole_factor_2", 480, 960, 0},    {"down_to_400", 480, 400, 400},
+    {"full_hd_width", 640, 1440, 639}, {"full_hd_height", 480, 1080, 479}, {"wxga_height", 480, 800, 479},
+    {"four_k_height", 480, 2160, 479}, {"whole_factor_2", 480, 960, 0},    {"down_to_400", 480, 400, 400},
 };
 
 class sharp_taps_test : public ::testing::TestWithParam<taps_case> {};
@@ -146,8 +148,8 @@ TEST(sharp_scaling, a_whole_factor_copies_game_pixels_exactly) {
 }
 
 TEST(pointer_mapping, every_game_pixel_comes_back_from_its_window_pixel_on_every_screen) {
-  for (const auto& size : {std::pair{1280, 800}, std::pair{1920, 1080}, std::pair{1366, 768}, std::pair{640, 480},
-                           std::pair{1000, 700}, std::pair{600, 400}})
+  for (const auto& size : {std::pair{1280, 800}, std::pair{1920, 1080}, std::pair{1366, 768},
+                           std::pair{640, 480}, std::pair{1000, 700}, std::pair{600, 400}})
     for (const auto mode : {scaling_mode::sharp, scaling_mode::whole}) {
       const letterbox box = place_frame(size.first, size.second, 640, 480, mode);
       if (box.width < 640) continue;  // a shrunken picture cannot show every game pixel

@@ -9,8 +9,8 @@
 
 namespace {
 
-const char* const controls[] = {"mouse", "left button", "Left Ctrl", "right button", "Space", "Escape",
-                                "Alt+Enter", "F11", "F10", "M ", "gamepad"};
+const char* const controls[] = {"mouse",     "left button", "Left Ctrl", "right button", "Space",  "Escape",
+                                "Alt+Enter", "F11",         "F10",       "M ",           "gamepad"};
 
 std::string readme() {
   std::ifstream in(std::string(GLYPHFALL_SOURCE_DIR) + "/README.md");

@@ -49,18 +49,20 @@ settings with(void (*change)(settings&)) {
 const parse_case parse_cases[] = {
     {"empty_file_is_the_defaults", "", settings{}, 0},
     {"comments_and_blank_lines_are_skipped", "# a comment\n\n   \n# difficulty = random\n", settings{}, 0},
-    {"every_setting_read", "difficulty = random\nattack_mode = on\nsound_volume = 0\nmusic_volume = 7\n"
-                           "display = window\nscaling = whole\nwindow_size = 1280x960\n",
+    {"every_setting_read",
+     "difficulty = random\nattack_mode = on\nsound_volume = 0\nmusic_volume = 7\n"
+     "display = window\nscaling = whole\nwindow_size = 1280x960\n",
      non_default_settings(), 0},
     {"spaces_and_trailing_comments_allowed", "  difficulty=normal   # the middle one\r\n",
      with([](settings& s) { s.difficulty = 1; }), 0},
     {"unknown_setting_is_ignored_with_one_complaint", "colour = blue\nattack_mode = on\n",
      with([](settings& s) { s.attack_mode = 1; }), 1},
     {"line_without_equals_is_ignored", "difficulty normal\n", settings{}, 1},
-    {"bad_value_gives_the_default", "sound_volume = 11\nmusic_volume = -1\ndifficulty = hard\n", settings{}, 3},
+    {"bad_value_gives_the_default", "sound_volume = 11\nmusic_volume = -1\ndifficulty = hard\n", settings{},
+     3},
     {"bad_value_undoes_an_earlier_good_line", "difficulty = random\ndifficulty = 7\n", settings{}, 1},
-    {"later_good_line_wins", "difficulty = 7\ndifficulty = normal\n", with([](settings& s) { s.difficulty = 1; }),
-     1},
+    {"later_good_line_wins", "difficulty = 7\ndifficulty = normal\n",
+     with([](settings& s) { s.difficulty = 1; }), 1},
     {"window_smaller_than_the_frame_is_refused", "window_size = 100x80\n", settings{}, 1},
     {"window_size_needs_both_numbers", "window_size = 1280\n", settings{}, 1},
     {"values_are_exact_words", "display = Window\nscaling = sharpest\nattack_mode = yes\n", settings{}, 3},
@@ -150,10 +152,10 @@ class settings_run : public ::testing::Test {
     scratch_folder io;
     std::ofstream(io / "script.txt") << script;
     const std::string prefix = "XDG_CONFIG_HOME=" + program_run::quoted(player_config_.path().string()) + " ";
-    const auto r = program_run::run({"--headless", "--frames", "600", "--seed", "7", "--script",
-                                     (io / "script.txt").string(), "--state", (io / "state.json").string(),
-                                     "--home", home_.path().string()},
-                                    prefix);
+    const auto r = program_run::run(
+        {"--headless", "--frames", "600", "--seed", "7", "--script", (io / "script.txt").string(), "--state",
+         (io / "state.json").string(), "--home", home_.path().string()},
+        prefix);
     const std::string text = read_text(io / "state.json");
     state = text.empty() ? json() : json::parse(text);
     return r;
