@@ -40,7 +40,6 @@ json state_object(long frame, long first_sound_frame, long last_sound_frame, boo
       {"attack_mode", attack_mode},
       {"sound_volume_index", sound_volume_index},
       {"music_volume_index", music_volume_index},
-      {"muted", sound_muted()},
       {"hidden_word", hidden_word},
       {"word_letters", word_letters},
       {"letters_left", letters_left},

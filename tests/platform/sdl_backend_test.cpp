@@ -232,8 +232,8 @@ TEST_F(sdl_backend_desktop, full_screen_and_scaling_keys_act_once_per_press) {
   EXPECT_FALSE(full());
   EXPECT_EQ(game_input().take_key(13), 1);
 
-  // In a 1000x600 window a whole factor leaves the frame at 640x480 with bars
-  // all round; filling makes it 800x600, reaching x 100.
+  // In a 1000x600 window the default fills the height: the frame is 800x600,
+  // reaching x 100; F10's whole factor leaves it at 640x480 with bars all round.
   SDL_SetWindowSize(w, 1000, 600);
   backend_->pump_events();
   raster white(640, 480);
@@ -243,13 +243,14 @@ TEST_F(sdl_backend_desktop, full_screen_and_scaling_keys_act_once_per_press) {
     SDL_Surface* s = SDL_GetWindowSurface(w);
     return static_cast<const std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] & 0xFFFFFFu;
   };
+  EXPECT_EQ(shown_at(120, 300), 0xFFFFFFu);
+  EXPECT_EQ(shown_at(500, 300), 0xFFFFFFu);
+  push_key(SDL_SCANCODE_F10);
+  backend_->pump_events();
   EXPECT_EQ(shown_at(120, 300), 0u);
   EXPECT_EQ(shown_at(500, 300), 0xFFFFFFu);
   push_key(SDL_SCANCODE_F10);
   backend_->pump_events();
   EXPECT_EQ(shown_at(120, 300), 0xFFFFFFu);
-  push_key(SDL_SCANCODE_F10);
-  backend_->pump_events();
-  EXPECT_EQ(shown_at(120, 300), 0u);
   EXPECT_EQ(game_input().key_hits, input_state{}.key_hits);  // none of them reached the game
 }
