@@ -12,9 +12,11 @@ shot="${GLYPHFALL_SHOTS:-$WORK}"
 "$BIN" --windowed --home "$WORK/home" --trace "$WORK/trace.jsonl" --seed 7 2>"$WORK/stderr" &
 GAME_PID=$!
 wait_for_window
-sleep 1
+# The window opens before the media load and the first frame: the splash
+# (about 6 seconds) shows once the trace has its first line.
+wait_for_mode "$WORK/trace.jsonl" 0 || fail "the splash should show before the title"
+sleep 0.5
 import -window root "$shot/splash.png"
-[ "$(last_mode "$WORK/trace.jsonl")" = 0 ] || fail "the splash should show before the title"
 
 xdotool mousemove --window "$WID" 320 240 click 1
 wait_for_mode "$WORK/trace.jsonl" 4
