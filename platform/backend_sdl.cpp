@@ -243,8 +243,8 @@ class sdl_backend : public backend {
   void warp_to(int x, int y) {
     int px = 0, py = 0;
     box_.to_window(x, y, width_, height_, px, py);
-    SDL_WarpMouseInWindow(window_, static_cast<int>(px / pixels_per_point_),
-                          static_cast<int>(py / pixels_per_point_));
+    SDL_WarpMouseInWindow(window_, static_cast<int>(static_cast<float>(px) / pixels_per_point_),
+                          static_cast<int>(static_cast<float>(py) / pixels_per_point_));
   }
 
   bool bound() const { return controller_ || joystick_; }

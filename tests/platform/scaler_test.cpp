@@ -40,7 +40,7 @@ TEST_P(place_frame_test, puts_the_picture_centred_at_the_size_its_scaling_asks) 
 }
 
 INSTANTIATE_TEST_SUITE_P(screens, place_frame_test, ::testing::ValuesIn(place_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 std::vector<std::uint32_t> random_frame(unsigned seed) {
   std::mt19937 rng(seed);
@@ -137,7 +137,7 @@ TEST_P(sharp_taps_test, walk_the_game_pixels_in_order_and_blend_only_at_their_ed
 }
 
 INSTANTIATE_TEST_SUITE_P(sizes, sharp_taps_test, ::testing::ValuesIn(taps_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(sharp_scaling, a_whole_factor_copies_game_pixels_exactly) {
   const auto frame = random_frame(5);

@@ -186,4 +186,4 @@ INSTANTIATE_TEST_SUITE_P(every_item, menu_arrow_click_test,
                          ::testing::Values(item_case{"resume_game", 0}, item_case{"difficulty", 1},
                                            item_case{"attack_mode", 2}, item_case{"sound_volume", 3},
                                            item_case{"music_volume", 4}, item_case{"quit_this_game", 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });

@@ -84,7 +84,7 @@ TEST_P(settings_parse, reads_what_it_can_and_complains_once_per_bad_line) {
 }
 
 INSTANTIATE_TEST_SUITE_P(lines, settings_parse, ::testing::ValuesIn(parse_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(settings_file, written_text_reads_back_the_same_settings) {
   for (const settings& s : {settings{}, non_default_settings()}) {
