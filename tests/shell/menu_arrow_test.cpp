@@ -9,7 +9,7 @@
 #include "play/state.h"
 #include "play/words.h"
 #include "shell/screens.h"
-#include "support/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/context.h"
 #include "play/media.h"
 #include "play/state.h"
-#include "support/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/program_run.h"
 #include "shell/settings.h"
+#include "tests/shell/program_run.h"
 
 namespace {
 
