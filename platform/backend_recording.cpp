@@ -132,6 +132,13 @@ class recording_backend : public backend {
     return wanted;
   }
 
+  std::vector<int> starting_options(const std::vector<int>& from_settings) override {
+    std::string line = "options";
+    for (const int v : from_settings) line += " " + std::to_string(v);
+    note(presented(), line);
+    return from_settings;
+  }
+
   int file_read(file_reading what, const std::function<int()>& live) override {
     const int value = live();
     note(presented(), std::string("read ") + file_reading_word(what) + " " + std::to_string(value));

@@ -141,6 +141,11 @@ class replaying_backend : public backend {
     return rec_.seed.value_or(wanted);
   }
 
+  std::vector<int> starting_options(const std::vector<int>& from_settings) override {
+    catch_up();
+    return rec_.options.value_or(from_settings);
+  }
+
   int file_read(file_reading what, const std::function<int()>& live) override {
     catch_up();
     if (beyond_the_recording()) return live();

@@ -30,6 +30,11 @@ static int live_read_int(const std::shared_ptr<stream>& s);
 
 // What the game reads from its own files passes the backend, which may keep
 // it in a recording or give it back from one.
+std::vector<int> starting_options(const std::vector<int>& from_settings) {
+  const platform_context& p = platform();
+  return p.active ? p.active->starting_options(from_settings) : from_settings;
+}
+
 int outside_reading(file_reading what, const std::function<int()>& live) {
   const platform_context& p = platform();
   return p.active ? p.active->file_read(what, live) : live();

@@ -107,6 +107,17 @@ class parser {
       rec.seed = seed;
       return true;
     }
+    if (verb == "options" && w.size() >= 2) {
+      if (rec.options) return false;
+      std::vector<int> values;
+      for (std::size_t i = 2; i < w.size(); ++i) {
+        int v = 0;
+        if (!to_number(w[i], v)) return false;
+        values.push_back(v);
+      }
+      rec.options = values;
+      return true;
+    }
     if (verb == "clock" && w.size() >= 3) {
       for (std::size_t i = 2; i < w.size(); ++i) {
         int ms = 0;

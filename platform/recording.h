@@ -5,6 +5,7 @@
 //   version 1.0.0                    the game that made it
 //   keys game_mode play_phase ...    the state keys the digests hash, in order
 //   0 seed 81234                     the random seed the game used
+//   0 options 0 1 10 10              the menu's options the run started with
 //   0 clock 81234                    the frame's clock readings, in order, when
 //                                    they differ from the last reading
 //   0 read file 1                    a reading from the game's own files
@@ -53,6 +54,7 @@ struct recording {
   std::string version;
   std::vector<std::string> keys;
   std::optional<std::uint32_t> seed;
+  std::optional<std::vector<int>> options;  // none in recordings made before they were kept
   std::map<long, recorded_frame> frames;
   long end_frame = -1;   // frames the run presented; -1 when the run was cut off
   long last_frame = -1;  // the last frame any line names

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "shell/settings.h"
 
@@ -60,7 +61,18 @@ void start_keeping_settings(const std::string& settings_path, platform_options& 
 }
 
 void keep_settings_during_run() {
-  apply_game_options(written);
+  settings start = written;
+  const std::vector<int> options = starting_options(
+      {start.difficulty, start.attack_mode, start.sound_volume_index, start.music_volume_index});
+  const auto within = [](int v, int most) { return v >= 0 && v <= most; };
+  if (options.size() == 4 && within(options[0], 2) && within(options[1], 1) && within(options[2], 10) &&
+      within(options[3], 10)) {
+    start.difficulty = options[0];
+    start.attack_mode = options[1];
+    start.sound_volume_index = options[2];
+    start.music_volume_index = options[3];
+  }
+  apply_game_options(start);
   if (path.empty()) return;
   on_frame_presented(after_each_frame);
   at_program_end(at_exit);

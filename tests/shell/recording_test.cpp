@@ -55,6 +55,9 @@ class recording_test : public ::testing::Test {
   static void SetUpTestSuite() {
     store_ = new program_run::scratch_folder;
     program_run::fill_home(*store_ / "home");
+    // Options away from the defaults: a replay starts from the recorded ones.
+    std::ofstream(*store_ / "home" / "settings.ini")
+        << "difficulty = random\nattack_mode = on\nsound_volume = 3\nmusic_volume = 7\n";
     std::ofstream(*store_ / "script.txt") << session_script;
     recorded_ = program_run::run({"--headless", "--frames", "2000", "--seed", "11", "--script",
                                   (*store_ / "script.txt").string(), "--record", recording().string(),
@@ -103,6 +106,7 @@ TEST_F(recording_test, the_recorded_run_ends_by_its_close_with_a_whole_recording
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.rec.version, glyphfall_version);
   EXPECT_EQ(parsed.rec.seed, 11u);
+  EXPECT_EQ(parsed.rec.options, (std::vector<int>{2, 1, 3, 7}));
   EXPECT_EQ(parsed.rec.end_frame, 701);  // the close of frame 700 is taken as that frame ends
   EXPECT_NE(text.find("700 after close"), std::string::npos);
   EXPECT_NE(text.find("suspended 400"), std::string::npos);
@@ -124,6 +128,7 @@ TEST_F(recording_test, a_replay_gives_the_recorded_run_and_twice_the_same_bytes)
   EXPECT_EQ(trace, read_text(out_ / "second.jsonl"));
   EXPECT_EQ(trace, read_text(*store_ / "trace.jsonl"));
   EXPECT_EQ(json::parse(read_text(out_ / "first.json")), json::parse(read_text(*store_ / "state.json")));
+  EXPECT_EQ(json::parse(read_text(out_ / "first.json"))["attack_mode"], 1);
 }
 
 TEST_F(recording_test, frames_cuts_a_replay_short_and_it_still_matches) {
@@ -236,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                "cut off in the middle of the line"},
         damage{"events_out_of_order",
                [](const std::string& text) { return with_line(text, 12, "500 click left"); },
-               "line 13: frame 359 comes after frame 500 (out of order)"},
+               "line 13: frame 299 comes after frame 500 (out of order)"},
         damage{"future_format",
                [](const std::string& text) { return "glyphfall-recording 2" + text.substr(text.find('\n')); },
                "line 1: a recording of format 2"},
