@@ -91,11 +91,18 @@ class sdl_backend : public backend {
     first_window_size(window_w_, window_h_);
     const Uint32 flags =
         SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | (full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_w_,
-                               window_h_, flags);
-    if (!window_ || !SDL_GetWindowSurface(window_)) fail_display();
+    // A window the GPU may draw in from the start, so that SDL need not make
+    // it anew for its renderer; without GL, a plain one.
+    const bool try_gpu = options_.renderer != renderer_choice::software;
+    if (try_gpu)
+      window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_w_,
+                                 window_h_, flags | SDL_WINDOW_OPENGL);
+    if (!window_)
+      window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_w_,
+                                 window_h_, flags);
+    if (!window_) fail_display();
     SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
-    presenter_ = make_surface_presenter(window_);
+    choose_presenter(try_gpu);
     audio_device_open();
     pacer_.start(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency(), 60);
     return true;
@@ -105,9 +112,12 @@ class sdl_backend : public backend {
     box_ = presenter_->draw(frame, scaling_);
     pixels_per_point_ = presenter_->pixels_per_point();
     if (anchored_) keep_pointer_on_anchor();
-    wait_until(pacer_.next_deadline(SDL_GetPerformanceCounter()));
+    const Uint64 deadline = pacer_.next_deadline(SDL_GetPerformanceCounter());
+    if (!paced_by_vsync_) wait_until(deadline);
     presenter_->show();
-    pacer_.presented(SDL_GetPerformanceCounter());
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (paced_by_vsync_) check_vsync(now);
+    pacer_.presented(now);
     pump_events();
   }
 
@@ -171,6 +181,7 @@ class sdl_backend : public backend {
   void shutdown() override {
     if (options_.pacing_report) pacer_.report(stdout, getenv("GLYPHFALL_PACING_SKIP"));
     audio_device_close();
+    presenter_.reset();  // its renderer goes before the window
     SDL_Quit();
   }
 
@@ -178,6 +189,36 @@ class sdl_backend : public backend {
   [[noreturn]] void fail_display() {
     std::fprintf(stderr, "glyphfall: cannot open a display: %s\n", SDL_GetError());
     std::exit(1);
+  }
+
+  // The GPU where it is asked for, or found and not a software rasterizer;
+  // otherwise the window's surface. A 60 Hz display paces the frames by its
+  // refresh (vsync); any other rate, or none known, by our own clock.
+  void choose_presenter(bool try_gpu) {
+    if (try_gpu) {
+      SDL_DisplayMode mode{};
+      const int index = SDL_GetWindowDisplayIndex(window_);
+      const bool sixty = SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 &&
+                         mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+      presenter_ = make_renderer_presenter(window_, sixty, options_.renderer == renderer_choice::gpu);
+      paced_by_vsync_ = presenter_ && sixty;
+    }
+    if (!presenter_) {
+      if (options_.renderer == renderer_choice::gpu)
+        std::fprintf(stderr, "glyphfall: no GPU renderer (%s), drawing in software\n", SDL_GetError());
+      if (!SDL_GetWindowSurface(window_)) fail_display();
+      presenter_ = make_surface_presenter(window_);
+    }
+  }
+
+  // Vsync that does not hold presents back (some drivers ignore it) hands
+  // the pacing to our clock: a second of presents in a row coming in under
+  // half a period.
+  void check_vsync(Uint64 now) {
+    const Uint64 half_period = SDL_GetPerformanceFrequency() / 120;
+    early_presents_ = now - last_present_ < half_period ? early_presents_ + 1 : 0;
+    last_present_ = now;
+    if (early_presents_ >= 60) paced_by_vsync_ = false;
   }
 
   // The window's first size: the one the player left it at, or the largest
@@ -438,6 +479,9 @@ class sdl_backend : public backend {
   int dpad_ = 0;
   bool terminate_ = false;
   frame_pacer pacer_;
+  bool paced_by_vsync_ = false;
+  Uint64 last_present_ = 0;
+  int early_presents_ = 0;
 };
 
 }  // namespace

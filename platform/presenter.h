@@ -1,10 +1,10 @@
 // Shows finished frames in the game's window. The surface presenter scales
 // the frame with our own code into the window's surface, which needs no GPU
-// driver; another way of presenting (a GPU texture, say) fits behind the
-// same three calls.
+// driver; the renderer presenter hands it to the GPU as a texture.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/letterbox.h"
 #include "platform/raster.h"
@@ -25,3 +25,9 @@ class presenter {
 };
 
 std::unique_ptr<presenter> make_surface_presenter(SDL_Window* window);
+// Null where SDL has no accelerated renderer for the window or, unless
+// accept_software, where its GL draws in software (llvmpipe, softpipe,
+// swrast). vsync: presents wait for the display's refresh.
+// True for a GL renderer name (GL_RENDERER) of a software rasterizer.
+bool software_rasterizer(const std::string& gl_renderer);
+std::unique_ptr<presenter> make_renderer_presenter(SDL_Window* window, bool vsync, bool accept_software);

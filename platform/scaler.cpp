@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -18,26 +19,50 @@ inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
   return rb | g;
 }
 
-// A whole row at one weight; four pixels a step where SSE2 is there.
-void blend_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int pixels, int w) {
+// A picture row: row a as it is (w 0) or blended w of 256 parts towards row
+// b. Four pixels a step where SSE2 is there, written past the caches: the
+// picture is read next by the display, not by us.
+void write_row(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int pixels, int w) {
   int i = 0;
 #ifdef __SSE2__
-  const __m128i wb = _mm_set1_epi16(static_cast<short>(w));
-  const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - w));
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 4 <= pixels; i += 4) {
-    const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-    const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-    // Each channel is at most 255 * 256 once weighed: it fits 16 bits.
-    const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
-                                     _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb));
-    const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
-                                     _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                     _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+  for (; i < pixels && (reinterpret_cast<std::uintptr_t>(out + i) & 15) != 0; ++i)
+    out[i] = blend(a[i], b[i], static_cast<std::uint32_t>(w));
+  if (w == 0) {
+    for (; i + 4 <= pixels; i += 4)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)));
+  } else {
+    const __m128i wb = _mm_set1_epi16(static_cast<short>(w));
+    const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - w));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= pixels; i += 4) {
+      const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+      const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+      // Each channel is at most 255 * 256 once weighed: it fits 16 bits.
+      const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
+                                       _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb));
+      const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
+                                       _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
+                       _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+    }
   }
 #endif
   for (; i < pixels; ++i) out[i] = blend(a[i], b[i], static_cast<std::uint32_t>(w));
+}
+
+// Black around the picture.
+void clear_bars(std::uint32_t* out, int out_w, int out_h, int pitch_pixels, const letterbox& box) {
+  const int right = box.x + box.width;
+  for (int y = 0; y < out_h; ++y) {
+    std::uint32_t* row = out + static_cast<long>(y) * pitch_pixels;
+    if (y < box.y || y >= box.y + box.height) {
+      std::memset(row, 0, sizeof(std::uint32_t) * out_w);
+      continue;
+    }
+    std::memset(row, 0, sizeof(std::uint32_t) * box.x);
+    std::memset(row + right, 0, sizeof(std::uint32_t) * (out_w - right));
+  }
 }
 
 }  // namespace
@@ -89,6 +114,21 @@ void frame_scaler::prepare(int frame_w, int frame_h, const letterbox& box) {
   prepared_ = box;
   columns_ = sharp_taps(frame_w, box.width);
   rows_ = sharp_taps(frame_h, box.height);
+  // Each game pixel edge is shown blended in one picture column at most (the
+  // smooth step down never skips a pixel of the whole-scaled picture), so a
+  // row needs one blend per edge.
+  edge_weight_.assign(static_cast<std::size_t>(std::max(frame_w - 1, 0)), 0);
+  pick_.resize(columns_.a.size());
+  for (std::size_t i = 0; i < columns_.a.size(); ++i) {
+    const int a = columns_.a[i];
+    if (columns_.w[i] == 0) {
+      pick_[i] = a;
+      continue;
+    }
+    edge_weight_[static_cast<std::size_t>(a)] = columns_.w[i];
+    pick_[i] = frame_w + a;
+  }
+  shown_.resize(static_cast<std::size_t>(2 * frame_w));
   for (auto& row : widened_) row.assign(static_cast<std::size_t>(box.width), 0);
   widened_source_[0] = widened_source_[1] = -1;
 }
@@ -99,43 +139,71 @@ const std::uint32_t* frame_scaler::widened_row(const std::uint32_t* frame, int f
   // Replace the older of the two: rows are asked for top to bottom.
   const int slot = widened_source_[0] < widened_source_[1] ? 0 : 1;
   widened_source_[slot] = source_row;
-  const std::uint32_t* in = frame + static_cast<long>(source_row) * frame_w;
-  std::uint32_t* out = widened_[slot].data();
-  const int n = static_cast<int>(columns_.a.size());
-  const int* a = columns_.a.data();
-  const int* b = columns_.b.data();
-  const std::uint16_t* w = columns_.w.data();
-  for (int i = 0; i < n; ++i) out[i] = w[i] == 0 ? in[a[i]] : blend(in[a[i]], in[b[i]], w[i]);
-  return out;
+  widen(frame + static_cast<long>(source_row) * frame_w, widened_[slot].data());
+  return widened_[slot].data();
+}
+
+// A picture row from a game row: the blend of each pair of neighbours at the
+// weight its edge shows, beside the game pixels themselves, then each
+// picture pixel picked from the two.
+void frame_scaler::widen(const std::uint32_t* in, std::uint32_t* out) {
+  const int n = static_cast<int>(edge_weight_.size());  // frame_w - 1 edges
+  std::uint32_t* shown = shown_.data();
+  std::memcpy(shown, in, sizeof(std::uint32_t) * (n + 1));
+  std::uint32_t* edges = shown + n + 1;
+  const std::uint16_t* w = edge_weight_.data();
+  int j = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(256);
+  for (; j + 4 <= n; j += 4) {
+    // Four weights, each repeated for its pixel's four channels.
+    const __m128i w4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + j));
+    const __m128i w2 = _mm_unpacklo_epi16(w4, w4);
+    const __m128i w_lo = _mm_unpacklo_epi32(w2, w2), w_hi = _mm_unpackhi_epi32(w2, w2);
+    const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
+    const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j + 1));
+    const __m128i lo =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(left, zero), _mm_sub_epi16(full, w_lo)),
+                      _mm_mullo_epi16(_mm_unpacklo_epi8(right, zero), w_lo));
+    const __m128i hi =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(left, zero), _mm_sub_epi16(full, w_hi)),
+                      _mm_mullo_epi16(_mm_unpackhi_epi8(right, zero), w_hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(edges + j),
+                     _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+  }
+#endif
+  for (; j < n; ++j) edges[j] = blend(in[j], in[j + 1], w[j]);
+  const int* pick = pick_.data();
+  const int width = static_cast<int>(pick_.size());
+  int i = 0;
+#ifdef __SSE2__
+  for (; i + 4 <= width; i += 4)
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out + i),
+        _mm_setr_epi32(static_cast<int>(shown[pick[i]]), static_cast<int>(shown[pick[i + 1]]),
+                       static_cast<int>(shown[pick[i + 2]]), static_cast<int>(shown[pick[i + 3]])));
+#endif
+  for (; i < width; ++i) out[i] = shown[pick[i]];
 }
 
 void frame_scaler::scale(const std::uint32_t* frame, int frame_w, int frame_h, std::uint32_t* out, int out_w,
                          int out_h, int pitch_pixels, const letterbox& box) {
-  const bool whole =
-      box.width % frame_w == 0 && box.height % frame_h == 0 && box.width / frame_w == box.height / frame_h;
-  if (whole) {
-    present_scaled(frame, frame_w, frame_h, out, out_w, out_h, pitch_pixels, box);
-    return;
-  }
   prepare(frame_w, frame_h, box);
+  // The bars stay black from one frame to the next on the same surface.
+  const surface_place place{out, out_w, out_h, pitch_pixels, box};
+  if (!(place == cleared_)) {
+    clear_bars(out, out_w, out_h, pitch_pixels, box);
+    cleared_ = place;
+  }
   widened_source_[0] = widened_source_[1] = -1;  // a new frame
-  for (int y = 0; y < out_h; ++y) {
-    std::uint32_t* row = out + static_cast<long>(y) * pitch_pixels;
-    const int py = y - box.y;
-    if (py < 0 || py >= box.height) {
-      std::memset(row, 0, sizeof(std::uint32_t) * out_w);
-      continue;
-    }
-    std::memset(row, 0, sizeof(std::uint32_t) * box.x);
-    const int right = box.x + box.width;
-    std::memset(row + right, 0, sizeof(std::uint32_t) * (out_w - right));
+  for (int py = 0; py < box.height; ++py) {
+    std::uint32_t* row = out + static_cast<long>(box.y + py) * pitch_pixels + box.x;
     const std::uint32_t* upper = widened_row(frame, frame_w, rows_.a[py]);
     const int w = rows_.w[py];
-    if (w == 0) {
-      std::memcpy(row + box.x, upper, sizeof(std::uint32_t) * box.width);
-    } else {
-      const std::uint32_t* lower = widened_row(frame, frame_w, rows_.b[py]);
-      blend_rows(upper, lower, row + box.x, box.width, w);
-    }
+    write_row(upper, w == 0 ? upper : widened_row(frame, frame_w, rows_.b[py]), row, box.width, w);
   }
+#ifdef __SSE2__
+  _mm_sfence();
+#endif
 }

@@ -20,7 +20,8 @@ letterbox place_frame(int window_w, int window_h, int frame_w, int frame_h, scal
 class frame_scaler {
  public:
   // Draws the frame into box of a 32-bit surface (pitch in pixels) and
-  // clears the rest to black.
+  // clears the rest to black (once for the same surface and box: nothing
+  // else is expected to draw there).
   void scale(const std::uint32_t* frame, int frame_w, int frame_h, std::uint32_t* out, int out_w, int out_h,
              int pitch_pixels, const letterbox& box);
 
@@ -34,10 +35,26 @@ class frame_scaler {
  private:
   void prepare(int frame_w, int frame_h, const letterbox& box);
   const std::uint32_t* widened_row(const std::uint32_t* frame, int frame_w, int source_row);
+  void widen(const std::uint32_t* row, std::uint32_t* out);
+
+  // A surface and the picture's place in it, whose bars are known black.
+  struct surface_place {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0, pitch = 0;
+    letterbox box;
+    bool operator==(const surface_place&) const = default;
+  };
 
   letterbox prepared_{};
+  surface_place cleared_;
   int frame_w_ = 0, frame_h_ = 0;
   taps columns_, rows_;
+  // The weight each edge between neighbouring game pixels is blended at,
+  // and for each picture column the index of what it shows in a row of the
+  // game pixels followed by the blends of their edges (shown_).
+  std::vector<std::uint16_t> edge_weight_;
+  std::vector<int> pick_;
+  std::vector<std::uint32_t> shown_;
   // The last two source rows widened to the picture's width.
   std::vector<std::uint32_t> widened_[2];
   int widened_source_[2] = {-1, -1};

@@ -30,17 +30,23 @@ struct display_settings {
   bool operator==(const display_settings&) const = default;
 };
 
+// How a window or screen is drawn on: through SDL's accelerated renderer
+// (a GPU), through the window's surface with our own scaler (software), or
+// automatically: the GPU where it is a real one, not a software rasterizer.
+enum class renderer_choice { automatic, gpu, software };
+
 struct platform_options {
   bool headless = false;
   bool windowed = false;
-  std::string script_path;           // headless: scripted input ("" for none)
-  std::vector<headless_shot> shots;  // headless: frames saved as PNG
-  long frames = -1;                  // end after this many presented frames (-1: never)
-  bool pacing_report = false;        // real: print frame-interval figures at the end
-  std::string record_path;           // write a recording here ("" for none)
-  std::string replay_path;           // play this recording back ("" for none)
-  std::string version;               // the game's version, named in recordings
-  display_settings display;          // real: how to show the game at first
+  std::string script_path;                                // headless: scripted input ("" for none)
+  std::vector<headless_shot> shots;                       // headless: frames saved as PNG
+  long frames = -1;                                       // end after this many presented frames (-1: never)
+  bool pacing_report = false;                             // real: print frame-interval figures at the end
+  std::string record_path;                                // write a recording here ("" for none)
+  std::string replay_path;                                // play this recording back ("" for none)
+  std::string version;                                    // the game's version, named in recordings
+  display_settings display;                               // real: how to show the game at first
+  renderer_choice renderer = renderer_choice::automatic;  // real: how frames reach the screen
 };
 
 // Starts the chosen backend. For the headless backend a malformed script is

@@ -8,6 +8,7 @@ const char* const usage_text =
     "                 [--trace FILE] [--shot F:FILE]... [--home DIR]\n"
     "       glyphfall --replay FILE [--headless] [--frames N] [--state FILE] [--trace FILE]\n"
     "                 [--shot F:FILE]... [--home DIR]\n"
+    "       glyphfall [...] --renderer auto|gpu|software\n"
     "       glyphfall --help | --version\n"
     "  --windowed       play in a window instead of full screen\n"
     "  --headless       run without a window or sound device, for N frames\n"
@@ -22,6 +23,9 @@ const char* const usage_text =
     "                   play records to the player's replays folder by default)\n"
     "  --replay FILE    play a recording back; status 3 if the game differs from it\n"
     "  --pacing-report  print frame-interval figures when the program ends\n"
+    "  --renderer R     draw through the GPU (gpu), through the window's surface with\n"
+    "                   the game's own scaler (software), or auto: the GPU unless its\n"
+    "                   driver draws in software\n"
     "controls:\n"
     "  mouse                          aim; in the menus, point at an item\n"
     "  left button or Left Ctrl       shoot; in the menus, choose (left button)\n"
@@ -95,6 +99,15 @@ std::optional<command_line> parse_command_line(int argc, const char* const* argv
       if (!value(cl.home)) return std::nullopt;
       if (cl.home.empty()) {
         error = "--home needs a folder, not an empty name";
+        return std::nullopt;
+      }
+    } else if (arg == "--renderer") {
+      if (!value(v)) return std::nullopt;
+      if (v == "auto") cl.platform.renderer = renderer_choice::automatic;
+      else if (v == "gpu") cl.platform.renderer = renderer_choice::gpu;
+      else if (v == "software") cl.platform.renderer = renderer_choice::software;
+      else {
+        error = "--renderer needs auto, gpu or software, not \"" + v + "\"";
         return std::nullopt;
       }
     } else if (arg == "--shot") {

@@ -99,6 +99,54 @@ TEST(sharp_scaling, every_picture_pixel_lies_between_the_game_pixels_under_it) {
     }
 }
 
+// One channel of the blend the scaler is built on: w of 256 parts of b.
+std::uint32_t blend_exactly(std::uint32_t a, std::uint32_t b, int w) {
+  std::uint32_t out = 0;
+  for (int c = 0; c < 3; ++c) {
+    const int mixed = (channel(a, c) * (256 - w) + channel(b, c) * w) >> 8;
+    out |= static_cast<std::uint32_t>(mixed) << (8 * c);
+  }
+  return out;
+}
+
+TEST(sharp_scaling, every_picture_pixel_is_the_row_blend_of_the_column_blends_of_its_taps) {
+  const auto frame = random_frame(7);
+  for (const auto& size : {std::pair{1920, 1080}, std::pair{1280, 800}, std::pair{1366, 768},
+                           std::pair{1000, 700}, std::pair{2560, 1440}, std::pair{600, 400}})
+    for (const auto mode : {scaling_mode::sharp, scaling_mode::whole}) {
+      const scaled s = scale_to(frame, size.first, size.second, mode);
+      const auto cols = frame_scaler::sharp_taps(640, s.box.width);
+      const auto rows = frame_scaler::sharp_taps(480, s.box.height);
+      for (int py = 0; py < s.box.height; ++py)
+        for (int px = 0; px < s.box.width; ++px) {
+          const auto across = [&](int row) {
+            return blend_exactly(frame[row * 640 + cols.a[px]], frame[row * 640 + cols.b[px]], cols.w[px]);
+          };
+          ASSERT_EQ(s.pixels[(s.box.y + py) * s.w + s.box.x + px],
+                    blend_exactly(across(rows.a[py]), across(rows.b[py]), rows.w[py]))
+              << size.first << "x" << size.second << " at " << px << "," << py;
+        }
+    }
+}
+
+TEST(sharp_scaling, bars_are_black_on_every_new_surface_and_every_new_place) {
+  const std::vector<std::uint32_t> frame(640 * 480, 0x3C7FE1u);
+  frame_scaler scaler;
+  const auto bars_black = [](const std::vector<std::uint32_t>& out, int w, const letterbox& box) {
+    return out[static_cast<std::size_t>(box.y * w + box.x - 1)] == 0u && out[0] == 0u;
+  };
+  std::vector<std::uint32_t> first(1920 * 1080, 0xFFFFFFFFu), second(first);
+  const letterbox sharp = place_frame(1920, 1080, 640, 480, scaling_mode::sharp);
+  const letterbox whole = place_frame(1920, 1080, 640, 480, scaling_mode::whole);
+  scaler.scale(frame.data(), 640, 480, first.data(), 1920, 1080, 1920, sharp);
+  EXPECT_TRUE(bars_black(first, 1920, sharp));
+  scaler.scale(frame.data(), 640, 480, second.data(), 1920, 1080, 1920, sharp);  // another surface
+  EXPECT_TRUE(bars_black(second, 1920, sharp));
+  std::fill(first.begin(), first.end(), 0xFFFFFFFFu);
+  scaler.scale(frame.data(), 640, 480, first.data(), 1920, 1080, 1920, whole);  // another place
+  EXPECT_TRUE(bars_black(first, 1920, whole));
+}
+
 struct taps_case {
   const char* name;
   int source, target;

@@ -54,6 +54,18 @@ TEST(command_line_parse, reads_every_option) {
   EXPECT_EQ(windowed->seed, 0u);
 }
 
+TEST(command_line_parse, reads_the_renderer_choice) {
+  std::string error;
+  EXPECT_EQ(parse({}, error)->platform.renderer, renderer_choice::automatic);
+  for (const auto& [word, choice] :
+       {std::pair{"auto", renderer_choice::automatic}, std::pair{"gpu", renderer_choice::gpu},
+        std::pair{"software", renderer_choice::software}}) {
+    const auto cl = parse({"--windowed", "--renderer", word}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->platform.renderer, choice) << word;
+  }
+}
+
 TEST(command_line_parse, reads_recording_and_replay) {
   std::string error;
   const auto record = parse({"--headless", "--frames", "9", "--record", "none"}, error);
@@ -93,6 +105,10 @@ TEST(command_line_parse, refuses_unknown_options_and_malformed_values) {
       {"--replay", "r.rec", "--record", "x.rec"},
       {"--replay", "r.rec", "--seed", "3"},
       {"--replay", "r.rec", "--headless", "--script", "in.txt"},
+      {"--renderer"},
+      {"--renderer", "opengl"},
+      {"--renderer", "GPU"},
+      {"--renderer", ""},
   };
   for (const auto& args : cases) {
     std::string joined;
@@ -145,6 +161,7 @@ TEST_F(command_line_run, a_bad_command_line_exits_2_with_one_line_and_the_usage)
       {"--seed", "-1", "--headless", "--frames", "5"},
       {"--headless", "--frames", "5", "--shot", "nothing"},
       {"--headless", "--frames", "5", "--script", "/nonexistent/script.txt"},
+      {"--headless", "--frames", "5", "--renderer", "vulkan"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.front() + " " + args.back());

@@ -1,0 +1,37 @@
+// Which GL renderers count as a GPU: automatic presentation leaves software
+// rasterizers to the window's surface, where our scaler is cheaper.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/presenter.h"
+
+namespace {
+
+struct renderer_case {
+  const char* name;
+  const char* gl_renderer;
+  bool software;
+};
+
+const renderer_case renderer_cases[] = {
+    {"mesa_llvmpipe", "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+    {"mesa_softpipe", "softpipe", true},
+    {"old_mesa_swrast", "Software Rasterizer (swrast)", true},
+    {"capitals_too", "LLVMPIPE", true},
+    {"amd_radeonsi", "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+    {"intel_iris", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+    {"nvidia", "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+    {"virtual_machine_virgl", "virgl (NVIDIA GeForce RTX 3070)", false},
+};
+
+class gl_renderer_test : public ::testing::TestWithParam<renderer_case> {};
+
+TEST_P(gl_renderer_test, software_rasterizers_are_told_from_gpus) {
+  EXPECT_EQ(software_rasterizer(GetParam().gl_renderer), GetParam().software);
+}
+
+INSTANTIATE_TEST_SUITE_P(names, gl_renderer_test, ::testing::ValuesIn(renderer_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
