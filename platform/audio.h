@@ -12,7 +12,13 @@ void audio_mix(std::int16_t* out, int frames);
 // Decodes a further bounded slice of any music still being decoded; called
 // once per presented frame, so starting a track never stalls a frame.
 void audio_pump();
+// From now on sounds short enough to be decoded whole at loading are decoded
+// past their first slice on a thread of their own (the real backend: the
+// headless one keeps every sound's decoding in step with its frames).
+void decode_short_sounds_in_background(bool on);
 // Opens the SDL audio device; with no usable device the mixer still runs,
 // silently, and false is returned. Only the real backend calls these.
 bool audio_device_open();
+// Opens it on a thread of its own, so the window's first frame need not wait.
+void audio_device_open_soon();
 void audio_device_close();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/audio.h"
 
@@ -15,6 +16,7 @@ SDL_AudioDeviceID device = 0;
 bool device_is_real = false;
 bool subsystem_started = false;
 bool told_silent = false;
+std::thread opener;
 
 void fill_from_mixer(void*, Uint8* stream, int bytes) {
   audio_mix(reinterpret_cast<std::int16_t*>(stream), bytes / 4);
@@ -68,7 +70,15 @@ bool audio_device_open() {
   return device_is_real;
 }
 
+// Finding and opening a sound device can take a tenth of a second (ALSA
+// looks at every possible card), which need not hold up the first frame:
+// until it is open the mixer's channels simply wait.
+void audio_device_open_soon() {
+  if (!opener.joinable()) opener = std::thread([] { audio_device_open(); });
+}
+
 void audio_device_close() {
+  if (opener.joinable()) opener.join();
   if (device != 0) SDL_CloseAudioDevice(device);
   device = 0;
   device_is_real = false;

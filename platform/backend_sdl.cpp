@@ -93,7 +93,11 @@ class sdl_backend : public backend {
         SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | (full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // A window the GPU may draw in from the start, so that SDL need not make
     // it anew for its renderer; without GL, a plain one.
-    const bool try_gpu = options_.renderer != renderer_choice::software;
+    // Automatic choice looks for a GPU only where the machine has one: with
+    // no graphics device GL can only draw in software, and making a GL
+    // window to find that out costs a tenth of a second at launch.
+    const bool try_gpu = options_.renderer == renderer_choice::gpu ||
+                         (options_.renderer == renderer_choice::automatic && graphics_device_present("/dev"));
     if (try_gpu)
       window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_w_,
                                  window_h_, flags | SDL_WINDOW_OPENGL);
@@ -103,7 +107,8 @@ class sdl_backend : public backend {
     if (!window_) fail_display();
     SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
     choose_presenter(try_gpu);
-    audio_device_open();
+    audio_device_open_soon();
+    decode_short_sounds_in_background(true);
     pacer_.start(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency(), 60);
     return true;
   }

@@ -30,4 +30,7 @@ std::unique_ptr<presenter> make_surface_presenter(SDL_Window* window);
 // swrast). vsync: presents wait for the display's refresh.
 // True for a GL renderer name (GL_RENDERER) of a software rasterizer.
 bool software_rasterizer(const std::string& gl_renderer);
+// True where dev (normally /dev) holds a GPU's device: a DRI card or render
+// node, or NVIDIA's control device.
+bool graphics_device_present(const std::string& dev);
 std::unique_ptr<presenter> make_renderer_presenter(SDL_Window* window, bool vsync, bool accept_software);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/presenter.h"
@@ -116,6 +117,18 @@ bool software_rasterizer(const std::string& gl_renderer) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   for (const char* rasterizer : {"llvmpipe", "softpipe", "swrast"})
     if (name.find(rasterizer) != std::string::npos) return true;
+  return false;
+}
+
+bool graphics_device_present(const std::string& dev) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::exists(fs::path(dev) / "nvidiactl", error)) return true;
+  for (fs::directory_iterator it(fs::path(dev) / "dri", error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with("card") || name.starts_with("renderD")) return true;
+  }
   return false;
 }
 

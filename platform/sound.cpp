@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio.h"
@@ -142,6 +146,52 @@ struct unfinished_sound {
   sound_filler filler;
 };
 
+// A file may claim more than it holds: the sound ends where decoding did.
+void ends_where_decoding_ended(const sound_filler& filler) {
+  if (!filler.complete()) game_mixer().shorten(filler.result(), filler.result()->decoded.load());
+}
+
+// Short sounds finished on a thread of their own, where the backend asks for
+// it: decoding every effect at once would hold up the window's first frame
+// by some 30 ms, and until a frame is written it plays as silence.
+class background_decoder {
+ public:
+  void add(unfinished_sound job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+      if (!started_) std::thread([this] { serve(); }).detach();
+      started_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void serve() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return !jobs_.empty(); });
+      unfinished_sound job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      job.track->decode(job.filler, job.filler.result()->frames);
+      ends_where_decoding_ended(job.filler);
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<unfinished_sound> jobs_;
+  bool started_ = false;
+};
+
+// Never destroyed, like the mixer: its thread may still be decoding at exit.
+background_decoder& short_sound_decoder() {
+  static background_decoder& decoder = *new background_decoder;
+  return decoder;
+}
+
+bool short_sounds_in_background = false;
 std::vector<unfinished_sound> unfinished;  // oldest first
 std::set<std::string> told_paths;          // each path is told once a run
 std::vector<std::string> unusable_untold;
@@ -164,11 +214,6 @@ Sound unusable(const std::string& file, const std::string& why, const std::strin
     else unusable_untold.push_back(why.empty() ? file : file + " (" + why + ")");
   }
   return make_silent_sound(name, looping);
-}
-
-// A file may claim more than it holds: the sound ends where decoding did.
-void ends_where_decoding_ended(const sound_filler& filler) {
-  if (!filler.complete()) game_mixer().shorten(filler.result(), filler.result()->decoded.load());
 }
 
 void tell_missing() {
@@ -204,11 +249,12 @@ Sound load_sound(const std::string& path, int flags) {
     return unusable(file, "a rate of " + std::to_string(track->rate()) + " Hz", name, looping);
   sound_filler filler(name, looping, track->rate(), track->source_frames());
   const Sound snd = filler.result();
-  const std::int64_t first = snd->frames > WHOLE_DECODE_LIMIT ? FIRST_SLICE : snd->frames;
-  const bool more = track->decode(filler, first);
+  const bool whole = snd->frames <= WHOLE_DECODE_LIMIT;
+  const bool more = track->decode(filler, whole && !short_sounds_in_background ? snd->frames : FIRST_SLICE);
   if (snd->decoded.load() == 0) return unusable(file, "", name, looping);
-  if (more) unfinished.push_back({std::move(track), std::move(filler)});
-  else ends_where_decoding_ended(filler);
+  if (!more) ends_where_decoding_ended(filler);
+  else if (whole) short_sound_decoder().add({std::move(track), std::move(filler)});
+  else unfinished.push_back({std::move(track), std::move(filler)});
   return snd;
 }
 
@@ -237,6 +283,8 @@ void audio_pump() {
   tell_missing();
   tell_unusable();
 }
+
+void decode_short_sounds_in_background(bool on) { short_sounds_in_background = on; }
 
 void audio_mix(std::int16_t* out, int frames) { game_mixer().mix(out, frames); }
 

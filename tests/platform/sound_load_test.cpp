@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -78,6 +80,24 @@ TEST(SoundLoad, each_fixture_decodes_to_stereo_at_the_mixer_rate) {
     EXPECT_TRUE(any_sound);
     EXPECT_EQ(sides_differ, c.channels != 1);
   }
+}
+
+// The real game finishes short sounds on a thread of its own: the first slice
+// is there as soon as the sound is loaded, and the rest comes to the same
+// samples as decoding it all at loading.
+TEST(SoundLoad, short_sounds_finished_in_the_background_hold_the_same_samples) {
+  decode_short_sounds_in_background(true);
+  for (const fixture_case& c : fixture_cases) {
+    SCOPED_TRACE(c.file);
+    const Sound snd = load_sound(fixture(c.file));
+    ASSERT_EQ(snd->frames, c.mixer_frames);
+    EXPECT_GT(snd->decoded.load(), 0);
+    for (int wait = 0; wait < 1000 && snd->decoded.load() < snd->frames; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(snd->decoded.load(), c.mixer_frames);
+    EXPECT_EQ(decoded_part(snd), whole_decode(fixture(c.file)));
+  }
+  decode_short_sounds_in_background(false);
 }
 
 TEST(SoundLoad, a_once_sound_plays_its_length_through_the_game_mixer) {
