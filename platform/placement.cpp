@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/raster.h"
+#include "platform/trig.h"
 
 namespace {
 
@@ -97,8 +98,8 @@ void exact_cos_sin(double degrees, double& c, double& s) {
     return;
   }
   const double rad = turn * std::numbers::pi / 180.0;
-  c = std::cos(rad);
-  s = std::sin(rad);
+  c = steady_cos(rad);
+  s = steady_sin(rad);
 }
 
 placement place_image(const image& img, double x, double y, float rotation, float scale_x, float scale_y) {

@@ -13,9 +13,13 @@
 #include <vector>
 
 #include "platform/context.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backend_web.h"
+#endif
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/startup.h"
+#include "platform/trig.h"
 
 struct embedded_entry {
   const char* name;
@@ -82,7 +86,11 @@ bool platform_start(const platform_options& options, std::string& error) {
   platform_context& p = platform();
   recording rec;
   if (!options.replay_path.empty() && !read_recording(options.replay_path, rec, error)) return false;
+#ifdef __EMSCRIPTEN__
+  p.active = options.headless ? make_headless_backend(options, error) : make_web_backend(chosen_web_options());
+#else
   p.active = options.headless ? make_headless_backend(options, error) : make_sdl_backend(options);
+#endif
   if (!p.active) return false;
   p.frame_limit = options.frames;
   if (!options.replay_path.empty()) {
@@ -162,8 +170,8 @@ double rnd(double a, double b) {
   return value < high ? value : low;
 }
 
-double sin_deg(double degrees) { return std::sin(degrees * std::numbers::pi / 180.0); }
-double cos_deg(double degrees) { return std::cos(degrees * std::numbers::pi / 180.0); }
+double sin_deg(double degrees) { return steady_sin(degrees * std::numbers::pi / 180.0); }
+double cos_deg(double degrees) { return steady_cos(degrees * std::numbers::pi / 180.0); }
 
 // ---- Process ----
 void set_app_title(const std::string& title) { platform().active->set_title(title); }

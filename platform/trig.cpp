@@ -1,0 +1,116 @@
+#include "platform/trig.h"
+
+#include <cmath>
+
+namespace {
+
+// A value as the unevaluated sum hi + lo, |lo| <= half an ulp of hi.
+struct twin {
+  double hi;
+  double lo;
+};
+
+twin two_sum(double a, double b) {
+  const double s = a + b;
+  const double v = s - a;
+  return {s, (a - (s - v)) + (b - v)};
+}
+
+twin fast_two_sum(double a, double b) {
+  const double s = a + b;
+  return {s, b - (s - a)};
+}
+
+// Dekker's exact product, without relying on a fused multiply-add.
+twin two_product(double a, double b) {
+  constexpr double splitter = 134217729.0;  // 2^27 + 1
+  const double p = a * b;
+  const double ta = splitter * a, tb = splitter * b;
+  const double ah = ta - (ta - a), al = a - ah;
+  const double bh = tb - (tb - b), bl = b - bh;
+  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+
+twin add(twin a, twin b) {
+  const twin s = two_sum(a.hi, b.hi);
+  const twin t = two_sum(a.lo, b.lo);
+  twin r = fast_two_sum(s.hi, s.lo + t.hi);
+  return fast_two_sum(r.hi, r.lo + t.lo);
+}
+
+twin mul(twin a, twin b) {
+  const twin p = two_product(a.hi, b.hi);
+  return fast_two_sum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
+}
+
+twin divide(twin a, double b) {
+  const double q1 = a.hi / b;
+  const twin back = two_product(q1, b);
+  const twin rest = add(a, {-back.hi, -back.lo});
+  const double q2 = rest.hi / b;
+  return fast_two_sum(q1, q2);
+}
+
+// pi/2 to about 160 bits, as three doubles.
+constexpr double half_pi[3] = {1.5707963267948966, 6.123233995736766e-17, -1.4973849048591698e-33};
+
+// Taylor coefficients 1/n! for n = 0..max_term, each as a twin.
+constexpr int max_term = 27;
+struct factorials {
+  twin inverse[max_term + 1];
+  factorials() {
+    inverse[0] = {1.0, 0.0};
+    for (int n = 1; n <= max_term; ++n) inverse[n] = divide(inverse[n - 1], n);
+  }
+};
+const factorials& coefficients() {
+  static const factorials table;
+  return table;
+}
+
+// x - k*pi/2 with |result| <= pi/4 (a little more at the rounding edge);
+// quarter gets k mod 4.
+twin reduce(double x, int& quarter) {
+  const double k = std::nearbyint(x * (2.0 / 3.141592653589793));
+  quarter = static_cast<int>(static_cast<long long>(k) & 3);
+  twin r{x, 0.0};
+  for (double part : half_pi) {
+    const twin p = two_product(k, part);
+    r = add(r, {-p.hi, -p.lo});
+  }
+  return r;
+}
+
+// Sum of the series for sin (odd terms) or cos (even terms) of r, |r| <= pi/4.
+twin series(twin r, bool odd) {
+  const twin square = mul(r, r);
+  const auto& c = coefficients().inverse;
+  int n = (max_term % 2 == 1) == odd ? max_term : max_term - 1;
+  // The terms alternate in sign: + for n = 0, 1, - for n = 2, 3, and so on.
+  const auto term = [&](int k) { return (k / 2) % 2 == 0 ? c[k] : twin{-c[k].hi, -c[k].lo}; };
+  twin sum = term(n);
+  for (n -= 2; n >= 0; n -= 2) sum = add(mul(sum, square), term(n));
+  return odd ? mul(sum, r) : sum;
+}
+
+double rounded(twin v) { return v.hi + v.lo; }
+
+// sin (sine = true) or cos of x, from the quarter turn x falls in.
+double evaluate(double x, bool sine) {
+  if (!std::isfinite(x)) return std::nan("");
+  if (x == 0.0) return sine ? x : 1.0;
+  int quarter = 0;
+  const twin r = reduce(x, quarter);
+  if (!sine) quarter = (quarter + 1) & 3;  // cos x = sin(x + pi/2)
+  switch (quarter) {
+    case 0: return rounded(series(r, true));
+    case 1: return rounded(series(r, false));
+    case 2: { const twin s = series(r, true); return -rounded(s); }
+    default: { const twin c = series(r, false); return -rounded(c); }
+  }
+}
+
+}  // namespace
+
+double steady_sin(double radians) { return evaluate(radians, true); }
+double steady_cos(double radians) { return evaluate(radians, false); }

@@ -1,0 +1,8 @@
+// Sine and cosine of our own, for radians, computed with twice a double's
+// precision and rounded once. The system's math library may differ from
+// machine to machine in the last bit; a game played from a random seed must
+// move every bee the same way wherever it runs (desktop or browser).
+#pragma once
+
+double steady_sin(double radians);
+double steady_cos(double radians);

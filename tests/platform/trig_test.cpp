@@ -1,0 +1,85 @@
+// Our sine and cosine: correctly rounded (checked against values worked out
+// to 80 digits), close to the system's everywhere the game turns, and free
+// of quadrant and sign slips.
+#include "platform/trig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+struct reference {
+  float degrees;
+  double sine;
+  double cosine;
+};
+
+// Each angle as the game turns it (a float of degrees, then radians in
+// double); the expected values are the exact sine and cosine rounded to the
+// nearest double. Several are angles where a library's result is off by
+// its last bit.
+const reference references[] = {
+  {0.5f, 0x1.1df37c4954c21p-7, 0x1.fffb02599c9cdp-1},
+  {1.0f, 0x1.1df0b2b89dd1ep-6, 0x1.ffec097f5af8ap-1},
+  {30.0f, 0x1.fffffffffffffp-2, 0x1.bb67ae8584cabp-1},
+  {44.000511169433594f, 0x1.63ab1a6505ee5p-1, 0x1.704c7e7655f5ep-1},
+  {44.00308609008789f, 0x1.63af5719c0f96p-1, 0x1.704866e876334p-1},
+  {45.0f, 0x1.6a09e667f3bccp-1, 0x1.6a09e667f3bcdp-1},
+  {89.98999786376953f, 0x1.ffffff7d1ca63p-1, 0x1.6e19aac5e230ep-13},
+  {90.0000991821289f, 0x1.fffffffffcb49p-1, -0x1.d0ad2c7bb8684p-20},
+  {135.6999969482422f, 0x1.6596b17b5ac18p-1, -0x1.6e6f45eaf0c42p-1},
+  {180.5f, -0x1.1df37c4954ba1p-7, -0x1.fffb02599c9cdp-1},
+  {270.25f, -0x1.fffec0960384ep-1, 0x1.1df42eae298d5p-8},
+  {300.0099182128906f, -0x1.bb5c55dbba673p-1, 0x1.0013a604d2e1dp-1},
+  {300.02850341796875f, -0x1.bb47109f38ef2p-1, 0x1.0038762568553p-1},
+  {359.8999938964844f, -0x1.c98e271de9295p-10, 0x1.ffffcce330096p-1},
+  {1000.25f, -0x1.f7d42eaca5cf0p-1, 0x1.6c6daa62c164dp-3},
+  {-37.5f, -0x1.37af93f9513eap-1, 0x1.963268b572492p-1},
+  {-300.0462646484375f, 0x1.bb32b9f192e83p-1, 0x1.005ba2cdcf24dp-1},
+};
+
+double radians(float degrees) { return degrees * std::numbers::pi / 180.0; }
+
+class TrigReference : public ::testing::TestWithParam<reference> {};
+
+TEST_P(TrigReference, IsTheExactValueRounded) {
+  const reference& r = GetParam();
+  EXPECT_EQ(steady_sin(radians(r.degrees)), r.sine) << std::hexfloat << steady_sin(radians(r.degrees));
+  EXPECT_EQ(steady_cos(radians(r.degrees)), r.cosine) << std::hexfloat << steady_cos(radians(r.degrees));
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, TrigReference, ::testing::ValuesIn(references),
+                         [](const ::testing::TestParamInfo<reference>& info) {
+                           return "index_" + std::to_string(info.index);
+                         });
+
+// Within one unit in the last place of the system's own results over many
+// turns, and odd / even as sine and cosine are.
+TEST(Trig, AgreesWithTheSystemToTheLastBitAndKeepsSymmetry) {
+  long differing = 0, total = 0;
+  for (float degrees = -1080.0f; degrees < 1080.0f; degrees += 0.0137f) {
+    const double x = radians(degrees);
+    const double s = steady_sin(x), c = steady_cos(x);
+    ASSERT_LE(std::fabs(s - std::sin(x)), std::fabs(std::nextafter(s, 2.0) - s)) << degrees;
+    ASSERT_LE(std::fabs(c - std::cos(x)), std::fabs(std::nextafter(c, 2.0) - c)) << degrees;
+    ASSERT_EQ(steady_sin(-x), -s) << degrees;
+    ASSERT_EQ(steady_cos(-x), c) << degrees;
+    differing += (s != std::sin(x)) + (c != std::cos(x));
+    total += 2;
+  }
+  // A last-bit difference is rare: only next to a halfway point.
+  EXPECT_LT(differing * 100, total) << differing << " of " << total;
+}
+
+TEST(Trig, QuarterTurnsAndNonFiniteAngles) {
+  EXPECT_EQ(steady_sin(0.0), 0.0);
+  EXPECT_EQ(steady_cos(0.0), 1.0);
+  EXPECT_EQ(steady_sin(std::numbers::pi / 2), 1.0);
+  EXPECT_EQ(steady_cos(std::numbers::pi), -1.0);
+  EXPECT_TRUE(std::isnan(steady_sin(INFINITY)));
+  EXPECT_TRUE(std::isnan(steady_cos(NAN)));
+}
+
+}  // namespace
