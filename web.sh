@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The browser version of Glyphfall.
+#   ./web.sh              build it into build-web/ (installing what it needs)
+#   ./web.sh serve [PORT] serve build-web/ on http://127.0.0.1:PORT/ (8080)
+#   ./web.sh test         build it and run its tests (node and headless Chromium)
+set -euo pipefail
+cd "$(dirname "$0")"
+export NODE_PATH=/usr/share/nodejs
+out=build-web
+
+build() {
+  tools/setup-web-debian "$1"
+  web/build-deps.sh "$out/deps"
+  emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" >/dev/null
+  cmake --build "$out" -j"$(nproc)"
+}
+
+case "${1:-build}" in
+  build) build build ;;
+  serve)
+    [ -f "$out/glyphfall.wasm" ] || build build
+    exec python3 web/serve.py "$out" "${2:-8080}"
+    ;;
+  test)
+    build test
+    web/test/run.sh "$out"
+    ;;
+  *) echo "usage: ./web.sh [build | serve [PORT] | test]" >&2; exit 2 ;;
+esac
