@@ -49,6 +49,8 @@ function restoreFiles(FS) {
 
 function keepFiles(FS) {
   const kept = (path) => path && path.startsWith('/') && !/^\/(dev|proc|tmp)\//.test(path);
+  // The C library hands rename and unlink the paths as the game wrote them.
+  const absolute = (path) => (path.startsWith('/') ? path : FS.cwd().replace(/\/$/, '') + '/' + path);
   const save = (path) => {
     try {
       const bytes = FS.readFile(path);
@@ -67,14 +69,14 @@ function keepFiles(FS) {
   const rename = FS.rename;
   FS.rename = function(from, to) {
     const result = rename.apply(this, arguments);
-    localStorage.removeItem(STORAGE_PREFIX + from);
-    if (kept(to)) save(to);
+    localStorage.removeItem(STORAGE_PREFIX + absolute(from));
+    if (kept(absolute(to))) save(absolute(to));
     return result;
   };
   const unlink = FS.unlink;
   FS.unlink = function(path) {
     const result = unlink.apply(this, arguments);
-    localStorage.removeItem(STORAGE_PREFIX + path);
+    localStorage.removeItem(STORAGE_PREFIX + absolute(path));
     return result;
   };
 }
