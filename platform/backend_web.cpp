@@ -106,7 +106,10 @@ class web_backend : public backend {
     input_state& in = game_input();
     for (const page_event& e : pending_events) {
       switch (e.kind) {
-        case 0: in.pointer_x = e.a; in.pointer_y = e.b; break;
+        case 0:
+          in.pointer_x = e.a;
+          in.pointer_y = e.b;
+          break;
         case 1: in.press_mouse(e.a); break;
         case 2: in.press_key(e.a); break;
         default: break;

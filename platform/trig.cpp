@@ -105,8 +105,14 @@ double evaluate(double x, bool sine) {
   switch (quarter) {
     case 0: return rounded(series(r, true));
     case 1: return rounded(series(r, false));
-    case 2: { const twin s = series(r, true); return -rounded(s); }
-    default: { const twin c = series(r, false); return -rounded(c); }
+    case 2: {
+      const twin s = series(r, true);
+      return -rounded(s);
+    }
+    default: {
+      const twin c = series(r, false);
+      return -rounded(c);
+    }
   }
 }
 

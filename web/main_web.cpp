@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   web_options web;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--stepped") == 0) web.stepped = true;
-    if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) fix_random_seed(std::strtoul(argv[++i], nullptr, 10));
+    if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+      fix_random_seed(std::strtoul(argv[++i], nullptr, 10));
   }
   choose_web_options(web);
   // The sounds are at /data, where the game looks for data/ beside itself.
