@@ -51,8 +51,8 @@ TEST_P(TrigReference, IsTheExactValueRounded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, TrigReference, ::testing::ValuesIn(references),
-                         [](const ::testing::TestParamInfo<reference>& info) {
-                           return "index_" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<reference>& test_case) {
+                           return "index_" + std::to_string(test_case.index);
                          });
 
 // Within one unit in the last place of the system's own results over many
