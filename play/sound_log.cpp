@@ -20,7 +20,9 @@ const std::vector<sound_event>& sound_events() { return events; }
 
 std::span<const sound_event> sounds_between(long first, long last) {
   if (first > last) return {};
-  return {first_of(first), first_of(last + 1)};
+  const auto begin = first_of(first);
+  return std::span(events).subspan(static_cast<std::size_t>(begin - events.cbegin()),
+                                   static_cast<std::size_t>(first_of(last + 1) - begin));
 }
 
 void forget_sounds_before(long frame) { events.erase(events.begin(), first_of(frame)); }
