@@ -58,8 +58,15 @@ class helper_thread {
 
 }  // namespace
 
+// A browser build without threads runs both pieces in turn.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool threads_available = false;
+#else
+constexpr bool threads_available = true;
+#endif
+
 void run_side_by_side(const std::function<void()>& first, const std::function<void()>& second) {
-  if (std::thread::hardware_concurrency() < 2) {
+  if (!threads_available || std::thread::hardware_concurrency() < 2) {
     first();
     second();
     return;
