@@ -11,7 +11,8 @@ out=build-web
 build() {
   tools/setup-web-debian "$1"
   web/build-deps.sh "$out/deps"
-  emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release \
+  # The tests build with warnings as errors, as the desktop's CI build does.
+  emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DGLYPHFALL_WERROR="$([ "$1" = test ] && echo ON || echo OFF)" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" >/dev/null
   cmake --build "$out" -j"$(nproc)"
 }

@@ -74,7 +74,8 @@ EM_ASYNC_JS(void, page_wait_for_step, (), {
 
 class web_backend : public backend {
  public:
-  explicit web_backend(const web_options& options) : options_(options) {}
+  web_backend(const web_options& options, const display_settings& display)
+      : options_(options), display_(display) {}
 
   bool open_display(int width, int height, bool) override {
     rgba_.resize(static_cast<std::size_t>(width) * height);
@@ -146,6 +147,7 @@ class web_backend : public backend {
   void set_title(const std::string& title) override { page_set_title(title.c_str()); }
   int joystick_count() override { return 0; }
   void shutdown() override {}
+  display_settings display() const override { return display_; }
 
  private:
   // Frame pixels are 0x00RRGGBB; the canvas takes R, G, B, A bytes.
@@ -161,6 +163,7 @@ class web_backend : public backend {
   }
 
   web_options options_;
+  display_settings display_;
   std::vector<std::uint32_t> rgba_;
   std::int64_t presented_ = 0;
   std::int64_t waited_ms_ = 0;
@@ -170,8 +173,8 @@ class web_backend : public backend {
 
 }  // namespace
 
-std::unique_ptr<backend> make_web_backend(const web_options& options) {
-  return std::make_unique<web_backend>(options);
+std::unique_ptr<backend> make_web_backend(const web_options& options, const display_settings& display) {
+  return std::make_unique<web_backend>(options, display);
 }
 
 void choose_web_options(const web_options& options) { options_in_force = options; }

@@ -13,7 +13,8 @@ struct web_options {
   bool stepped = false;
 };
 
-std::unique_ptr<backend> make_web_backend(const web_options& options);
+// display: the stored settings, handed back unchanged (the page sizes the canvas).
+std::unique_ptr<backend> make_web_backend(const web_options& options, const display_settings& display);
 // Set before the platform starts; the window backend of the browser build.
 void choose_web_options(const web_options& options);
 const web_options& chosen_web_options();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <limits>
 
 namespace {
@@ -66,7 +67,7 @@ sound_filler::sound_filler(const std::string& name, bool looping, int source_rat
   if (source_rate_ <= 0) return;
   snd_->frames = source_frames_ * AUDIO_RATE / source_rate_;
   // Written a piece at a time and read only below `decoded`, so no need to clear it.
-  snd_->pcm = std::make_unique_for_overwrite<std::int16_t[]>(snd_->frames * 2);
+  snd_->pcm = std::make_unique_for_overwrite<std::int16_t[]>(static_cast<std::size_t>(snd_->frames) * 2);
 }
 
 bool sound_filler::complete() const { return written_ >= snd_->frames; }
@@ -102,8 +103,8 @@ void sound_filler::emit_ready_frames() {
   if (source_rate_ == AUDIO_RATE) {  // frame for frame
     const std::int64_t end = std::min(available, snd_->frames);
     if (end > written_)
-      std::copy(pending_.begin() + (written_ - source_base_) * 2, pending_.begin() + (end - source_base_) * 2,
-                pcm + written_ * 2);
+      std::copy(pending_.begin() + static_cast<std::ptrdiff_t>((written_ - source_base_) * 2),
+                pending_.begin() + static_cast<std::ptrdiff_t>((end - source_base_) * 2), pcm + written_ * 2);
     written_ = std::max(written_, end);
   }
   while (written_ < snd_->frames) {
@@ -113,8 +114,8 @@ void sound_filler::emit_ready_frames() {
     const std::int64_t next = (frac != 0 && index + 1 < source_frames_) ? index + 1 : index;
     if (next >= available) break;
     for (int c = 0; c < 2; ++c) {
-      const std::int64_t a = pending_[(index - source_base_) * 2 + c];
-      const std::int64_t b = pending_[(next - source_base_) * 2 + c];
+      const std::int64_t a = pending_[static_cast<std::size_t>((index - source_base_) * 2 + c)];
+      const std::int64_t b = pending_[static_cast<std::size_t>((next - source_base_) * 2 + c)];
       pcm[written_ * 2 + c] = static_cast<std::int16_t>(a + (b - a) * frac / AUDIO_RATE);
     }
     ++written_;
@@ -124,7 +125,7 @@ void sound_filler::emit_ready_frames() {
   const std::int64_t still_needed = written_ * source_rate_ / AUDIO_RATE;
   const std::int64_t drop =
       std::clamp<std::int64_t>(still_needed - source_base_, 0, available - source_base_);
-  pending_.erase(pending_.begin(), pending_.begin() + drop * 2);
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(drop * 2));
   source_base_ += drop;
 }
 

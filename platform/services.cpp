@@ -87,8 +87,8 @@ bool platform_start(const platform_options& options, std::string& error) {
   recording rec;
   if (!options.replay_path.empty() && !read_recording(options.replay_path, rec, error)) return false;
 #ifdef __EMSCRIPTEN__
-  p.active =
-      options.headless ? make_headless_backend(options, error) : make_web_backend(chosen_web_options());
+  p.active = options.headless ? make_headless_backend(options, error)
+                              : make_web_backend(chosen_web_options(), options.display);
 #else
   p.active = options.headless ? make_headless_backend(options, error) : make_sdl_backend(options);
 #endif
