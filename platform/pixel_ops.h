@@ -130,7 +130,10 @@ struct mask_op {
 #ifdef __SSE2__
   void four(std::uint32_t* d, __m128i s) const {
     const __m128i drawn = _mm_srai_epi32(s, 31);  // all ones where A >= 128
-    if (_mm_movemask_epi8(drawn) == 0) return;
+    // A white copy is two logic operations: testing for an empty group costs
+    // more than it saves on the title's mostly opaque pictures.
+    if constexpr (!White)
+      if (_mm_movemask_epi8(drawn) == 0) return;
     __m128i c;
     if constexpr (White) {
       c = _mm_and_si128(s, _mm_set1_epi32(static_cast<int>(rgb_bits)));

@@ -1,7 +1,9 @@
 #include "platform/placement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #include "platform/raster.h"
@@ -74,6 +76,29 @@ bool placement::clip_row(int py, int& x0, int& x1, std::int64_t& u, std::int64_t
   return true;
 }
 
+namespace {
+
+// Most turns in play are whole degrees (the ring's bees, the rockets'
+// headings); our own sine and cosine are slow, so those are worked out once.
+struct whole_degrees {
+  std::array<double, 360> cosine{};
+  std::array<double, 360> sine{};
+  whole_degrees() {
+    for (std::size_t d = 0; d < 360; ++d) {
+      const double rad = static_cast<double>(d) * std::numbers::pi / 180.0;
+      cosine[d] = steady_cos(rad);
+      sine[d] = steady_sin(rad);
+    }
+  }
+};
+
+const whole_degrees& whole_degree_table() {
+  static const whole_degrees table;
+  return table;
+}
+
+}  // namespace
+
 void exact_cos_sin(double degrees, double& c, double& s) {
   double turn = std::fmod(degrees, 360.0);
   if (turn < 0) turn += 360.0;
@@ -95,6 +120,15 @@ void exact_cos_sin(double degrees, double& c, double& s) {
   if (turn == 270) {
     c = 0;
     s = -1;
+    return;
+  }
+  // A tiny negative turn wraps to exactly 360, past the table's end.
+  const double whole = std::floor(turn);
+  if (whole == turn && whole < 360.0) {
+    const auto& table = whole_degree_table();
+    const auto at = static_cast<std::size_t>(whole);
+    c = table.cosine[at];
+    s = table.sine[at];
     return;
   }
   const double rad = turn * std::numbers::pi / 180.0;

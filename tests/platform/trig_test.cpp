@@ -3,6 +3,8 @@
 // of quadrant and sign slips.
 #include "platform/trig.h"
 
+#include "platform/placement.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,6 +82,26 @@ TEST(Trig, QuarterTurnsAndNonFiniteAngles) {
   EXPECT_EQ(steady_cos(std::numbers::pi), -1.0);
   EXPECT_TRUE(std::isnan(steady_sin(INFINITY)));
   EXPECT_TRUE(std::isnan(steady_cos(NAN)));
+}
+
+// Whole-degree turns are looked up rather than worked out each time; the
+// values must be the ones any other turn would get, in every winding.
+TEST(Trig, WholeDegreeTurnsDrawWithTheSameValuesAsAnyOther) {
+  for (int d = -720; d <= 720; ++d) {
+    if (d % 90 == 0) continue;
+    const int turn = ((d % 360) + 360) % 360;
+    const double rad = turn * std::numbers::pi / 180.0;
+    double c = 0, s = 0;
+    exact_cos_sin(d, c, s);
+    ASSERT_EQ(c, steady_cos(rad)) << d;
+    ASSERT_EQ(s, steady_sin(rad)) << d;
+  }
+  double c = 0, s = 0;
+  exact_cos_sin(-1e-30, c, s);  // wraps to a whole turn
+  EXPECT_EQ(c, steady_cos(2 * std::numbers::pi));
+  EXPECT_EQ(s, steady_sin(2 * std::numbers::pi));
+  exact_cos_sin(37.5, c, s);
+  EXPECT_EQ(c, steady_cos(37.5 * std::numbers::pi / 180.0));
 }
 
 }  // namespace
