@@ -134,6 +134,9 @@ void frame_scaler::prepare(int frame_w, int frame_h, const letterbox& box) {
 }
 
 const std::uint32_t* frame_scaler::widened_row(const std::uint32_t* frame, int frame_w, int source_row) {
+  // A picture as wide as the frame (a window at its first size) shows each
+  // game row as it is.
+  if (prepared_.width == frame_w) return frame + static_cast<long>(source_row) * frame_w;
   for (int i = 0; i < 2; ++i)
     if (widened_source_[i] == source_row) return widened_[i].data();
   // Replace the older of the two: rows are asked for top to bottom.

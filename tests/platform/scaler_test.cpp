@@ -189,10 +189,22 @@ INSTANTIATE_TEST_SUITE_P(sizes, sharp_taps_test, ::testing::ValuesIn(taps_cases)
 
 TEST(sharp_scaling, a_whole_factor_copies_game_pixels_exactly) {
   const auto frame = random_frame(5);
-  const scaled s = scale_to(frame, 2560, 1440, scaling_mode::sharp);  // factor 3
-  for (int y = 0; y < 1440; y += 7)
-    for (int x = s.box.x; x < s.box.x + s.box.width; x += 5)
-      ASSERT_EQ(s.pixels[y * s.w + x], frame[(y / 3) * 640 + (x - s.box.x) / 3]) << x << "," << y;
+  struct whole_case {
+    int w, h;
+    scaling_mode mode;
+    int factor;
+  };
+  // Factor 3; and factor 1, in a larger surface and filling one exactly.
+  for (const whole_case c :
+       {whole_case{2560, 1440, scaling_mode::sharp, 3}, whole_case{1280, 800, scaling_mode::whole, 1},
+        whole_case{640, 480, scaling_mode::sharp, 1}}) {
+    const scaled s = scale_to(frame, c.w, c.h, c.mode);
+    ASSERT_EQ(s.box.width, 640 * c.factor);
+    for (int y = s.box.y; y < s.box.y + s.box.height; y += 7)
+      for (int x = s.box.x; x < s.box.x + s.box.width; x += 5)
+        ASSERT_EQ(s.pixels[y * s.w + x], frame[((y - s.box.y) / c.factor) * 640 + (x - s.box.x) / c.factor])
+            << c.w << "x" << c.h << " at " << x << "," << y;
+  }
 }
 
 TEST(pointer_mapping, every_game_pixel_comes_back_from_its_window_pixel_on_every_screen) {
