@@ -52,6 +52,10 @@ void at_exit() {
 
 }  // namespace
 
+void save_settings_now() {
+  if (!path.empty()) at_exit();
+}
+
 void start_keeping_settings(const std::string& settings_path, platform_options& options) {
   path = settings_path;
   written = load_settings(path);

@@ -12,3 +12,6 @@ void start_keeping_settings(const std::string& path, platform_options& options);
 // Once the platform runs: the menu's options as the file says, and the hooks
 // that write it.
 void keep_settings_during_run();
+// Writes a change not written yet, at once (a browser page about to go away
+// has no exit of its own).
+void save_settings_now();

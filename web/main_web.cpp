@@ -14,6 +14,8 @@
 #include "platform/startup.h"
 #include "shell/game.h"
 #include "shell/hiscore.h"
+#include "shell/settings.h"
+#include "shell/settings_keeper.h"
 #include "shell/state_dump.h"
 
 namespace {
@@ -38,9 +40,13 @@ EMSCRIPTEN_KEEPALIVE const char* web_trace_line() {
   return last_state.c_str();
 }
 
-// A page can be closed at any moment: the best score is written whenever
-// the page is hidden, as the desktop writes it on the way out.
-EMSCRIPTEN_KEEPALIVE void web_save_best() { hiscore_file(1); }
+// A page can be closed at any moment: the best score and the settings are
+// written whenever the page is hidden, as the desktop writes them on the way
+// out.
+EMSCRIPTEN_KEEPALIVE void web_save_files() {
+  hiscore_file(1);
+  save_settings_now();
+}
 }
 
 int main(int argc, char** argv) {
@@ -54,7 +60,10 @@ int main(int argc, char** argv) {
   // The sounds are at /data, where the game looks for data/ beside itself.
   chdir("/");
   platform_options options;
+  // The settings live where the desktop keeps them, in the page's own files.
+  start_keeping_settings(player_settings_path(), options);
   std::string error;
   if (!platform_start(options, error)) return 1;
+  keep_settings_during_run();
   run_game();
 }

@@ -179,9 +179,9 @@ function startGlyphfall() {
   api.state = () => JSON.parse(module.UTF8ToString(module._web_state()));
   api.traceLine = () => module.UTF8ToString(module._web_trace_line());
   api.writeFile = (file, bytes) => module.FS.writeFile(file, new Uint8Array(bytes));
-  const saveBest = () => { if (module && !api.exited) module._web_save_best(); };
-  window.addEventListener('pagehide', saveBest);
-  document.addEventListener('visibilitychange', () => { if (document.hidden) saveBest(); });
+  const saveFiles = () => { if (module && !api.exited) module._web_save_files(); };
+  window.addEventListener('pagehide', saveFiles);
+  document.addEventListener('visibilitychange', () => { if (document.hidden) saveFiles(); });
 
   // ---- Input
   const send = (kind, a, b) => { if (module) module._web_input(kind, a, b); };

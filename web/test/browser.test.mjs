@@ -158,3 +158,28 @@ test('the best score is kept in the browser across reloads', async () => {
   await page.evaluate(() => localStorage.clear());
   await page.close();
 });
+
+test('the menu settings are kept in the browser across reloads', async () => {
+  const page = await browser.newPage();
+  await page.goto(`${base}/page.js`);
+  await page.evaluate(() => localStorage.clear());
+  const attackMode = async () => {
+    await page.waitForFunction(() => window.glyphfall && glyphfall.frame >= 1, { timeout: 60000 });
+    return (await page.evaluate(() => glyphfall.state())).attack_mode;
+  };
+  await page.goto(`${base}/index.html?stepped`);
+  assert.equal(await attackMode(), 0, 'a first visit starts with Attack Mode off');
+  await stepTo(page, 1);
+  await click(page, 338, 305);  // past the splash
+  await stepTo(page, 5);
+  await click(page, 338, 340);  // "Attack Mode"
+  await stepTo(page, 60);  // a change is written once it has held for 30 frames
+  assert.equal((await page.evaluate(() => glyphfall.state())).attack_mode, 1, 'the click turns Attack Mode on');
+  const stored = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.endsWith('settings.ini'))
+    .map((k) => atob(localStorage.getItem(k))).join(''));
+  assert.match(stored, /attack_mode\s*=\s*on/);
+  await page.reload();
+  assert.equal(await attackMode(), 1, 'the next visit starts with Attack Mode on');
+  await page.evaluate(() => localStorage.clear());
+  await page.close();
+});
