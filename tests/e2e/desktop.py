@@ -19,6 +19,8 @@ import sys
 import tempfile
 import time
 
+from private_x import PrivateX
+
 BIN = os.path.abspath(sys.argv[1])
 SOURCE = sys.argv[2]
 SHOTS = os.environ.get("GLYPHFALL_SHOTS")
@@ -60,27 +62,12 @@ def sharp_place(w, h):
     return whole if whole[3] <= filled[3] and whole[3] * 10 >= filled[3] * 9 else filled
 
 
-# ---- a private X server with a window manager -------------------------------
+# ---- the desktop the game runs on: a private X server and xdotool ---------
 
-class Desktop:
+class Desktop(PrivateX):
     def __init__(self, width, height, work):
-        self.width, self.height, self.work = width, height, work
-        n = 90
-        while os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-            n += 1
-        self.env = dict(os.environ, DISPLAY=f":{n}", XDG_CONFIG_HOME=os.path.join(work, "config"))
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode == 0,
-                   "the X server")
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
-
-    def close(self):
-        for p in (self.wm, self.xvfb):
-            p.terminate()
-            p.wait()
+        super().__init__(width, height, 90, XDG_CONFIG_HOME=os.path.join(work, "config"))
+        self.work = work
 
     def xdo(self, *args):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True).stdout

@@ -17,6 +17,8 @@ import sys
 import tempfile
 import time
 
+from private_x import PrivateX
+
 BIN = os.path.abspath(sys.argv[1])
 SHOTS = os.environ.get("GLYPHFALL_SHOTS")
 PAUSE_FRAME = 200
@@ -62,27 +64,11 @@ def record(work, home):
     return rec
 
 
-class Screen:
+class Screen(PrivateX):
     def __init__(self, width, height, work):
-        self.width, self.height, self.work = width, height, work
-        n = 70
-        while os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-            n += 1
-        self.env = dict(os.environ, DISPLAY=f":{n}", XDG_CONFIG_HOME=os.path.join(work, "config"),
-                        XDG_DATA_HOME=os.path.join(work, "data"))
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode == 0,
-                   "the X server")
-        # Full screen needs a window manager to size the window to the screen.
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
-
-    def close(self):
-        for p in (self.wm, self.xvfb):
-            p.terminate()
-            p.wait()
+        super().__init__(width, height, 70, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                         XDG_DATA_HOME=os.path.join(work, "data"))
+        self.work = work
 
     def replay_and_shoot(self, rec, home, renderer):
         """Replays full screen with the renderer; the screen's pixels (RGB
