@@ -99,6 +99,7 @@ test('the page plays the game as the desktop does', async () => {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`); });
   await page.goto(`${base}/index.html?seed=${SEED}&stepped`);
   await page.waitForFunction(() => window.glyphfall && glyphfall.frame >= 1, { timeout: 60000 });
 
