@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "play/state.h"
@@ -18,6 +19,7 @@ const char* const difficulty_names[] = {"easy", "normal", "random"};
 const char* const on_off_names[] = {"off", "on"};
 const char* const display_names[] = {"window", "full_screen"};
 const char* const scaling_names[] = {"sharp", "whole"};
+constexpr int top_volume_step = 10;
 
 std::string trim(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -81,7 +83,7 @@ bool set_one(settings& s, const std::string& key, const std::string& value, std:
     if (pick(value, on_off_names, v)) return s.attack_mode = v, true;
     why = "one of " + choices(on_off_names);
   } else if (key == "sound_volume" || key == "music_volume") {
-    if (whole_number(value, 0, 10, v)) {
+    if (whole_number(value, 0, top_volume_step, v)) {
       (key == "sound_volume" ? s.sound_volume_index : s.music_volume_index) = v;
       return true;
     }
@@ -232,4 +234,11 @@ settings with_game_options(settings s) {
   s.sound_volume_index = sound_volume_index;
   s.music_volume_index = music_volume_index;
   return s;
+}
+
+bool game_options_in_range(int level, int attack, int sound_step, int music_step) {
+  const auto within = [](int v, std::size_t count) { return v >= 0 && static_cast<std::size_t>(v) < count; };
+  constexpr std::size_t volume_steps = top_volume_step + 1;
+  return within(level, std::size(difficulty_names)) && within(attack, std::size(on_off_names)) &&
+         within(sound_step, volume_steps) && within(music_step, volume_steps);
 }

@@ -31,6 +31,10 @@ settings load_settings(const std::string& path);
 // made when missing. False when it could not be written.
 bool save_settings(const std::string& path, const settings& s);
 
+// Whether the menu's four options (difficulty, Attack Mode, sound and music
+// volume steps) are within the ranges the file allows.
+bool game_options_in_range(int level, int attack, int sound_step, int music_step);
+
 // The menu's options from the settings and back.
 void apply_game_options(const settings& s);
 settings with_game_options(settings s);

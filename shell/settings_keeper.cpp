@@ -68,9 +68,7 @@ void keep_settings_during_run() {
   settings start = written;
   const std::vector<int> options = starting_options(
       {start.difficulty, start.attack_mode, start.sound_volume_index, start.music_volume_index});
-  const auto within = [](int v, int most) { return v >= 0 && v <= most; };
-  if (options.size() == 4 && within(options[0], 2) && within(options[1], 1) && within(options[2], 10) &&
-      within(options[3], 10)) {
+  if (options.size() == 4 && game_options_in_range(options[0], options[1], options[2], options[3])) {
     start.difficulty = options[0];
     start.attack_mode = options[1];
     start.sound_volume_index = options[2];

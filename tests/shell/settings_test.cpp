@@ -133,6 +133,17 @@ TEST(settings_file, lives_in_the_players_config_folder) {
   setenv("HOME", old_home.c_str(), 1);
 }
 
+// A recording's options line is held to the ranges the file's lines are.
+TEST(settings_file, game_options_outside_the_files_ranges_are_refused) {
+  EXPECT_TRUE(game_options_in_range(0, 0, 0, 0));
+  EXPECT_TRUE(game_options_in_range(2, 1, 10, 10));
+  EXPECT_FALSE(game_options_in_range(3, 0, 10, 10));
+  EXPECT_FALSE(game_options_in_range(-1, 0, 10, 10));
+  EXPECT_FALSE(game_options_in_range(0, 2, 10, 10));
+  EXPECT_FALSE(game_options_in_range(0, 0, 11, 10));
+  EXPECT_FALSE(game_options_in_range(0, 0, 10, -1));
+}
+
 TEST(settings_file, a_volume_step_gives_the_volume_the_menu_clicks_reach) {
   EXPECT_EQ(volume_for_index(10), 1.0f);
   EXPECT_EQ(volume_for_index(0), 0.0f);
