@@ -29,7 +29,7 @@ std::unique_ptr<presenter> make_surface_presenter(SDL_Window* window);
 // accept_software, where its GL draws in software (llvmpipe, softpipe,
 // swrast). vsync: presents wait for the display's refresh.
 // True for a GL renderer name (GL_RENDERER) of a software rasterizer.
-bool software_rasterizer(const std::string& gl_renderer);
+bool software_rasterizer(const std::string& renderer_name);
 // True where dev (normally /dev) holds a GPU's device: a DRI card or render
 // node, or NVIDIA's control device.
 bool graphics_device_present(const std::string& dev);

@@ -111,8 +111,8 @@ class renderer_presenter : public presenter {
 
 }  // namespace
 
-bool software_rasterizer(const std::string& gl_renderer) {
-  std::string name = gl_renderer;
+bool software_rasterizer(const std::string& renderer_name) {
+  std::string name = renderer_name;
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   for (const char* rasterizer : {"llvmpipe", "softpipe", "swrast"})
