@@ -25,17 +25,20 @@ inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
 void write_row(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int pixels, int w) {
   int i = 0;
 #ifdef __SSE2__
-  for (; i < pixels && (reinterpret_cast<std::uintptr_t>(out + i) & 15) != 0; ++i)
+  // Streamed stores pay for a cache line written in part: the row's ends
+  // up to whole lines go through the cache.
+  for (; i < pixels && (reinterpret_cast<std::uintptr_t>(out + i) & 63) != 0; ++i)
     out[i] = blend(a[i], b[i], static_cast<std::uint32_t>(w));
+  const int streamed = i + (pixels - i) / 16 * 16;
   if (w == 0) {
-    for (; i + 4 <= pixels; i += 4)
+    for (; i + 4 <= streamed; i += 4)
       _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)));
   } else {
     const __m128i wb = _mm_set1_epi16(static_cast<short>(w));
     const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - w));
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 4 <= pixels; i += 4) {
+    for (; i + 4 <= streamed; i += 4) {
       const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
       const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
       // Each channel is at most 255 * 256 once weighed: it fits 16 bits.
@@ -129,8 +132,28 @@ void frame_scaler::prepare(int frame_w, int frame_h, const letterbox& box) {
     pick_[i] = frame_w + a;
   }
   shown_.resize(static_cast<std::size_t>(2 * frame_w));
-  for (auto& row : widened_) row.assign(static_cast<std::size_t>(box.width), 0);
+  find_runs(frame_w);
+  // Runs are written four columns at a time and may reach past the end.
+  for (auto& row : widened_) row.assign(static_cast<std::size_t>(box.width) + 4, 0);
   widened_source_[0] = widened_source_[1] = -1;
+}
+
+void frame_scaler::find_runs(int frame_w) {
+  run_start_.assign(static_cast<std::size_t>(frame_w), 0);
+  run_length_.assign(static_cast<std::size_t>(frame_w), 0);
+  // Each game pixel's columns follow its left neighbour's, and its edge's.
+  int column = 0;
+  for (int j = 0; j < frame_w; ++j) {
+    run_start_[static_cast<std::size_t>(j)] = column;
+    while (column < static_cast<int>(pick_.size()) && pick_[static_cast<std::size_t>(column)] == j) {
+      ++run_length_[static_cast<std::size_t>(j)];
+      ++column;
+    }
+    if (column < static_cast<int>(pick_.size()) && pick_[static_cast<std::size_t>(column)] == frame_w + j)
+      ++column;
+  }
+  // A narrower picture skips game pixels: it keeps picking column by column.
+  if (column != static_cast<int>(pick_.size())) run_start_.clear();
 }
 
 const std::uint32_t* frame_scaler::widened_row(const std::uint32_t* frame, int frame_w, int source_row) {
@@ -177,17 +200,38 @@ void frame_scaler::widen(const std::uint32_t* in, std::uint32_t* out) {
   }
 #endif
   for (; j < n; ++j) edges[j] = blend(in[j], in[j + 1], w[j]);
+  if (!run_start_.empty()) {
+    spread_runs(shown, n + 1, out);
+    return;
+  }
   const int* pick = pick_.data();
   const int width = static_cast<int>(pick_.size());
-  int i = 0;
+  for (int i = 0; i < width; ++i) out[i] = shown[pick[i]];
+}
+
+// Each game pixel over its run of columns, four at a time, then its edge in
+// the column after. Whatever a store writes past its run, the next pixel's
+// run or edge writes over.
+void frame_scaler::spread_runs(const std::uint32_t* shown, int frame_w, std::uint32_t* out) const {
+  const std::uint32_t* edges = shown + frame_w;
+  const int* start = run_start_.data();
+  const int* length = run_length_.data();
+  for (int j = 0; j < frame_w; ++j) {
+    std::uint32_t* run = out + start[j];
+    const int columns = length[j];
+    const std::uint32_t edge = edges[j];
 #ifdef __SSE2__
-  for (; i + 4 <= width; i += 4)
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(out + i),
-        _mm_setr_epi32(static_cast<int>(shown[pick[i]]), static_cast<int>(shown[pick[i + 1]]),
-                       static_cast<int>(shown[pick[i + 2]]), static_cast<int>(shown[pick[i + 3]])));
+    const __m128i colour = _mm_set1_epi32(static_cast<int>(shown[j]));
+    int done = 0;
+    do {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(run + done), colour);
+      done += 4;
+    } while (done < columns);
+#else
+    for (int i = 0; i < columns; ++i) run[i] = shown[j];
 #endif
-  for (; i < width; ++i) out[i] = shown[pick[i]];
+    run[columns] = edge;
+  }
 }
 
 void frame_scaler::scale(const std::uint32_t* frame, int frame_w, int frame_h, std::uint32_t* out, int out_w,

@@ -36,6 +36,8 @@ class frame_scaler {
   void prepare(int frame_w, int frame_h, const letterbox& box);
   const std::uint32_t* widened_row(const std::uint32_t* frame, int frame_w, int source_row);
   void widen(const std::uint32_t* row, std::uint32_t* out);
+  void find_runs(int frame_w);
+  void spread_runs(const std::uint32_t* shown, int frame_w, std::uint32_t* out) const;
 
   // A surface and the picture's place in it, whose bars are known black.
   struct surface_place {
@@ -54,6 +56,11 @@ class frame_scaler {
   // game pixels followed by the blends of their edges (shown_).
   std::vector<std::uint16_t> edge_weight_;
   std::vector<int> pick_;
+  // Where picture columns show game pixels in runs: for game pixel j, its
+  // first column and how many columns show it as it is; its edge with j + 1,
+  // where blended, takes the column after. Empty where the picture is
+  // narrower than the frame and runs do not fit.
+  std::vector<int> run_start_, run_length_;
   std::vector<std::uint32_t> shown_;
   // The last two source rows widened to the picture's width.
   std::vector<std::uint32_t> widened_[2];

@@ -111,8 +111,10 @@ std::uint32_t blend_exactly(std::uint32_t a, std::uint32_t b, int w) {
 
 TEST(sharp_scaling, every_picture_pixel_is_the_row_blend_of_the_column_blends_of_its_taps) {
   const auto frame = random_frame(7);
-  for (const auto& size : {std::pair{1920, 1080}, std::pair{1280, 800}, std::pair{1366, 768},
-                           std::pair{1000, 700}, std::pair{2560, 1440}, std::pair{600, 400}})
+  // 700x525 leaves some game pixels no column of their own, only edges.
+  for (const auto& size :
+       {std::pair{1920, 1080}, std::pair{1280, 800}, std::pair{1366, 768}, std::pair{1000, 700},
+        std::pair{2560, 1440}, std::pair{600, 400}, std::pair{700, 525}, std::pair{3840, 2160}})
     for (const auto mode : {scaling_mode::sharp, scaling_mode::whole}) {
       const scaled s = scale_to(frame, size.first, size.second, mode);
       const auto cols = frame_scaler::sharp_taps(640, s.box.width);
