@@ -59,18 +59,43 @@ Sound make_silent_sound(const std::string& name, bool looping) {
   return snd;
 }
 
-sound_filler::sound_filler(const std::string& name, bool looping, int source_rate, std::int64_t source_frames)
+sound_filler::sound_filler(const std::string& name, bool looping, int source_rate, std::int64_t source_frames,
+                           std::int64_t ring_frames)
     : snd_(make_silent_sound(name, looping)),
       source_rate_(source_rate),
       source_frames_(
           std::clamp<std::int64_t>(source_frames, 0, LONGEST_SOUND_SECONDS * std::max(source_rate, 1))) {
   if (source_rate_ <= 0) return;
   snd_->frames = source_frames_ * AUDIO_RATE / source_rate_;
+  if (ring_frames > 0 && ring_frames < snd_->frames) snd_->ring = ring_frames;
+  const std::int64_t held = snd_->ring > 0 ? snd_->ring : snd_->frames;
   // Written a piece at a time and read only below `decoded`, so no need to clear it.
-  snd_->pcm = std::make_unique_for_overwrite<std::int16_t[]>(static_cast<std::size_t>(snd_->frames) * 2);
+  snd_->pcm = std::make_unique_for_overwrite<std::int16_t[]>(static_cast<std::size_t>(held) * 2);
 }
 
 bool sound_filler::complete() const { return written_ >= snd_->frames; }
+
+void sound_filler::start_next_pass() {
+  pass_start_ += written_;
+  written_ = 0;
+  source_base_ = 0;
+  pending_.clear();
+}
+
+std::int64_t sound_filler::room() const {
+  if (snd_->ring == 0) return snd_->frames - written_;
+  const std::int64_t written = pass_start_ + written_;
+  return std::max<std::int64_t>(0, snd_->heard.load(std::memory_order_acquire) + snd_->ring - written);
+}
+
+void sound_filler::write_held() {
+  if (!complete()) emit_ready_frames();
+}
+
+std::int16_t* sound_filler::frame_at(std::int64_t written) const {
+  const std::int64_t frame = pass_start_ + written;
+  return snd_->pcm.get() + (snd_->ring > 0 ? frame % snd_->ring : frame) * 2;
+}
 
 void sound_filler::append(const std::int16_t* samples, int frames, int channels) {
   if (complete() || frames <= 0 || channels <= 0) return;
@@ -99,28 +124,31 @@ void sound_filler::append(const std::int16_t* samples, int frames, int channels)
 // drawn between the two source frames around it.
 void sound_filler::emit_ready_frames() {
   const std::int64_t available = source_base_ + static_cast<std::int64_t>(pending_.size() / 2);
-  std::int16_t* pcm = snd_->pcm.get();
-  if (source_rate_ == AUDIO_RATE) {  // frame for frame
-    const std::int64_t end = std::min(available, snd_->frames);
-    if (end > written_)
-      std::copy(pending_.begin() + static_cast<std::ptrdiff_t>((written_ - source_base_) * 2),
-                pending_.begin() + static_cast<std::ptrdiff_t>((end - source_base_) * 2), pcm + written_ * 2);
-    written_ = std::max(written_, end);
+  const std::int64_t end = std::min(snd_->frames, written_ + room());
+  if (source_rate_ == AUDIO_RATE) {  // frame for frame, in pieces that stop at the ring's end
+    while (written_ < std::min(available, end)) {
+      std::int64_t piece = std::min(available, end) - written_;
+      if (snd_->ring > 0) piece = std::min(piece, snd_->ring - (pass_start_ + written_) % snd_->ring);
+      const auto from = pending_.begin() + static_cast<std::ptrdiff_t>((written_ - source_base_) * 2);
+      std::copy(from, from + static_cast<std::ptrdiff_t>(piece * 2), frame_at(written_));
+      written_ += piece;
+    }
   }
-  while (written_ < snd_->frames) {
+  while (written_ < end) {
     const std::int64_t pos = written_ * source_rate_;
     const std::int64_t index = pos / AUDIO_RATE;
     const std::int64_t frac = pos % AUDIO_RATE;
     const std::int64_t next = (frac != 0 && index + 1 < source_frames_) ? index + 1 : index;
     if (next >= available) break;
+    std::int16_t* out = frame_at(written_);
     for (int c = 0; c < 2; ++c) {
       const std::int64_t a = pending_[static_cast<std::size_t>((index - source_base_) * 2 + c)];
       const std::int64_t b = pending_[static_cast<std::size_t>((next - source_base_) * 2 + c)];
-      pcm[written_ * 2 + c] = static_cast<std::int16_t>(a + (b - a) * frac / AUDIO_RATE);
+      out[c] = static_cast<std::int16_t>(a + (b - a) * frac / AUDIO_RATE);
     }
     ++written_;
   }
-  snd_->decoded.store(written_, std::memory_order_release);
+  snd_->decoded.store(pass_start_ + written_, std::memory_order_release);
 
   const std::int64_t still_needed = written_ * source_rate_ / AUDIO_RATE;
   const std::int64_t drop =
@@ -134,6 +162,7 @@ Channel mixer::cue(const Sound& snd) {
   ch->snd = snd;
   if (snd && snd->frames > 0) {
     std::lock_guard guard(lock_);
+    if (snd->ring > 0 && !snd->listener) snd->listener = ch.get();
     live_.push_back(ch);
   }
   return ch;
@@ -202,21 +231,29 @@ void mixer::mix(std::int16_t* out, int frames) {
 // and whatever the volume, so a channel ends after exactly its sound's length.
 void mixer::mix_channel(channel& ch, std::vector<std::int32_t>& sum) {
   if (ch.paused || ch.ended) return;
-  const sound& snd = *ch.snd;
+  sound& snd = *ch.snd;
   const std::int64_t decoded = snd.decoded.load(std::memory_order_acquire);
   const std::int16_t* pcm = snd.pcm.get();
+  // A streamed sound's frames are found by their place in the stream, and
+  // only its own channel hears them.
+  const bool streamed = snd.ring > 0;
+  const bool heard = !streamed || snd.listener == &ch;
   const int frames = static_cast<int>(sum.size() / 2);
   for (int i = 0; i < frames; ++i) {
-    if (ch.position < decoded) {
-      sum[i * 2] += static_cast<std::int32_t>(pcm[ch.position * 2] * ch.volume);
-      sum[i * 2 + 1] += static_cast<std::int32_t>(pcm[ch.position * 2 + 1] * ch.volume);
+    const std::int64_t at = streamed ? ch.streamed : ch.position;
+    if (heard && at < decoded) {
+      const std::int16_t* frame = pcm + (streamed ? at % snd.ring : at) * 2;
+      sum[i * 2] += static_cast<std::int32_t>(frame[0] * ch.volume);
+      sum[i * 2 + 1] += static_cast<std::int32_t>(frame[1] * ch.volume);
     }
+    ++ch.streamed;
     if (++ch.position >= snd.frames) {
       if (!snd.looping) {
         ch.ended = true;
-        return;
+        break;
       }
       ch.position = 0;
     }
   }
+  if (streamed && heard) snd.heard.store(ch.streamed, std::memory_order_release);
 }

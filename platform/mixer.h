@@ -13,15 +13,25 @@
 #include "platform/audio.h"
 #include "platform/platform.h"
 
-// A sound's samples may still be arriving while it plays: `pcm` holds room for
-// all `frames` from the start, and `decoded` tells the audio thread how many
-// frames of it are written. Frames not yet written play as silence.
+// A sound's samples may still be arriving while it plays: `decoded` tells the
+// audio thread how many frames are written. Frames not yet written play as
+// silence.
+//
+// A short sound holds all its `frames` in `pcm`. A long one (music) streams:
+// `pcm` is a ring of `ring` frames, frame f of the stream at f % ring, and the
+// stream runs on over the loops of a looping sound (its second pass starts at
+// stream frame `frames`). The decoder keeps no more than a ring ahead of
+// `heard`, the stream frame the channel playing it has reached. A streamed
+// sound is heard on the first channel cued with it.
 struct sound {
   std::string name;  // the file's stem
   bool looping = false;
   std::int64_t frames = 0;
-  std::unique_ptr<std::int16_t[]> pcm;  // frames * 2 samples, left then right
+  std::int64_t ring = 0;                // 0: the whole sound is held
+  std::unique_ptr<std::int16_t[]> pcm;  // frames (or ring) * 2 samples, left then right
   std::atomic<std::int64_t> decoded{0};
+  std::atomic<std::int64_t> heard{0};
+  const channel* listener = nullptr;  // set by the mixer, under its lock
 };
 
 // An empty sound: it plays silently and its channels never report playing.
@@ -34,21 +44,35 @@ Sound make_silent_sound(const std::string& name, bool looping);
 // is cut off).
 class sound_filler {
  public:
-  sound_filler(const std::string& name, bool looping, int source_rate, std::int64_t source_frames);
+  // ring_frames > 0 streams the sound through a ring of that many frames
+  // (when it is longer than that).
+  sound_filler(const std::string& name, bool looping, int source_rate, std::int64_t source_frames,
+               std::int64_t ring_frames = 0);
   // frames source frames of `channels` interleaved samples each.
   void append(const std::int16_t* samples, int frames, int channels);
   const Sound& result() const { return snd_; }
+  // This pass over the source is written to its end.
   bool complete() const;
+  // A looping streamed sound: the source is fed again from its start, and
+  // continues the stream where the last pass ended.
+  void start_next_pass();
+  // Stream frames the ring has room for now, without writing over any not
+  // yet heard.
+  std::int64_t room() const;
+  // Writes what was held back for want of room, as far as there is room now.
+  void write_held();
 
  private:
   void emit_ready_frames();
+  std::int16_t* frame_at(std::int64_t written) const;
 
   Sound snd_;
   int source_rate_;
   std::int64_t source_frames_;
   std::int64_t source_base_ = 0;       // source frame index of pending_[0]
   std::vector<std::int16_t> pending_;  // stereo source frames not yet used up
-  std::int64_t written_ = 0;           // output frames written so far
+  std::int64_t written_ = 0;           // output frames written so far in this pass
+  std::int64_t pass_start_ = 0;        // the stream frame this pass began at
 };
 
 // A channel plays one sound. State is changed through the mixer that owns it.
@@ -56,6 +80,7 @@ struct channel {
   Sound snd;
   float volume = 1.0f;
   std::int64_t position = 0;  // next frame to play; keeps counting over silence
+  std::int64_t streamed = 0;  // the same, counted on over the loops
   bool paused = true;
   bool ended = false;
 };

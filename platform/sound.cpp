@@ -31,6 +31,10 @@ namespace {
 constexpr std::int64_t WHOLE_DECODE_LIMIT = 2 * AUDIO_RATE;  // longer sounds are decoded in slices
 constexpr std::int64_t FIRST_SLICE = 8192;                   // decoded by load_sound itself
 constexpr std::int64_t SLICE_PER_PUMP = 4096;
+// Long sounds stream through a ring of about three seconds rather than being
+// held whole (a minute of music is 10 MB). The pump refills it far faster
+// than it plays, so only a stall of that long falls silent.
+constexpr std::int64_t STREAM_RING = 1 << 17;
 
 // Never destroyed: the audio thread may still be mixing while the process
 // exits (an exit from inside a system library, say), and must not meet a
@@ -100,9 +104,7 @@ class ogg_track {
     if (!file_.file) return;
     const std::int64_t size = static_cast<std::int64_t>(std::filesystem::file_size(path, error));
     file_.end = error ? 0 : end_of_pages(file_.file, size);
-    std::rewind(file_.file);
-    const ov_callbacks callbacks{read_bounded, seek_bounded, nullptr, tell_bounded};
-    open_ = ov_open_callbacks(&file_, &vorbis_, nullptr, 0, callbacks) == 0;
+    open_from_start();
   }
   ~ogg_track() {
     if (open_) ov_clear(&vorbis_);
@@ -111,6 +113,16 @@ class ogg_track {
   ogg_track(const ogg_track&) = delete;
   ogg_track& operator=(const ogg_track&) = delete;
 
+  // The file read again from its start by a decoder of its own, which
+  // decodes the same samples as the first time (seeking need not).
+  bool open_from_start() {
+    if (open_) ov_clear(&vorbis_);
+    std::rewind(file_.file);
+    const ov_callbacks callbacks{read_bounded, seek_bounded, nullptr, tell_bounded};
+    open_ = ov_open_callbacks(&file_, &vorbis_, nullptr, 0, callbacks) == 0;
+    return open_;
+  }
+
   bool is_open() const { return open_; }
   int rate() {
     const vorbis_info* info = open_ ? ov_info(&vorbis_, -1) : nullptr;
@@ -118,12 +130,20 @@ class ogg_track {
   }
   std::int64_t source_frames() { return open_ ? ov_pcm_total(&vorbis_, -1) : 0; }
 
-  // Decodes into filler until the sound holds `until` frames. False once the
-  // file has nothing more to give.
+  // Decodes into filler until the sound holds `until` frames, or its ring is
+  // full. A looping streamed sound starts its file over at its end. False
+  // once the file has nothing more to give.
   bool decode(sound_filler& filler, std::int64_t until) {
     constexpr int big_endian = std::endian::native == std::endian::big ? 1 : 0;
+    const sound& snd = *filler.result();
     std::int16_t buffer[4096];
-    while (!filler.complete() && filler.result()->decoded.load() < until) {
+    for (;;) {
+      filler.write_held();
+      if (filler.complete()) {
+        if (snd.ring == 0 || !snd.looping || snd.frames == 0 || !open_from_start()) return false;
+        filler.start_next_pass();
+      }
+      if (snd.decoded.load() >= until || filler.room() == 0) return true;
       int link = 0;
       const long got =
           ov_read(&vorbis_, reinterpret_cast<char*>(buffer), sizeof buffer, big_endian, 2, 1, &link);
@@ -132,7 +152,6 @@ class ogg_track {
       if (got <= 0 || !info || info->rate != rate()) return false;
       filler.append(buffer, static_cast<int>(got / 2 / info->channels), info->channels);
     }
-    return !filler.complete();
   }
 
  private:
@@ -247,9 +266,9 @@ Sound load_sound(const std::string& path, int flags) {
   if (!track->is_open() || track->source_frames() <= 0) return unusable(file, "", name, looping);
   if (track->rate() < LOWEST_RATE || track->rate() > HIGHEST_RATE)
     return unusable(file, "a rate of " + std::to_string(track->rate()) + " Hz", name, looping);
-  sound_filler filler(name, looping, track->rate(), track->source_frames());
+  const bool whole = track->source_frames() <= WHOLE_DECODE_LIMIT * track->rate() / AUDIO_RATE;
+  sound_filler filler(name, looping, track->rate(), track->source_frames(), whole ? 0 : STREAM_RING);
   const Sound snd = filler.result();
-  const bool whole = snd->frames <= WHOLE_DECODE_LIMIT;
   const bool more = track->decode(filler, whole && !short_sounds_in_background ? snd->frames : FIRST_SLICE);
   if (snd->decoded.load() == 0) return unusable(file, "", name, looping);
   if (!more) ends_where_decoding_ended(filler);

@@ -28,8 +28,15 @@ std::vector<std::uint8_t> file_bytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// What the sound holds, in order: all it has decoded, or a streamed sound's
+// first ring.
 samples decoded_part(const Sound& snd) {
-  return samples(snd->pcm.get(), snd->pcm.get() + snd->decoded.load() * 2);
+  const std::int64_t held = snd->ring > 0 ? std::min(snd->decoded.load(), snd->ring) : snd->decoded.load();
+  return samples(snd->pcm.get(), snd->pcm.get() + held * 2);
+}
+
+samples first_frames(const samples& all, std::int64_t frames) {
+  return samples(all.begin(), all.begin() + std::min<std::ptrdiff_t>(frames * 2, std::ssize(all)));
 }
 
 // The same file decoded whole from memory and converted in one go.
@@ -222,7 +229,7 @@ TEST(SoundLoad, a_junk_tail_after_the_last_page_is_never_searched) {
     std::filesystem::resize_file(path, std::filesystem::file_size(path) + c.tail);
     const Sound snd = load_whole(path.string());
     EXPECT_EQ(snd->frames, 5 * 44100);
-    EXPECT_EQ(decoded_part(snd), whole_decode(fixture("long.ogg")));
+    EXPECT_EQ(decoded_part(snd), first_frames(whole_decode(fixture("long.ogg")), snd->ring));
   }
   std::filesystem::remove_all(folder);
 }
@@ -300,7 +307,54 @@ TEST(SoundLoad, a_long_sound_is_decoded_while_it_plays) {
   EXPECT_EQ(frames_played, 5 * 60);
   EXPECT_EQ(snd->decoded.load(), snd->frames);
   EXPECT_EQ(heard, whole_decode(path));
-  EXPECT_EQ(decoded_part(snd), heard);
+  EXPECT_GT(snd->ring, 0);
+  EXPECT_LT(snd->ring, snd->frames);  // held in a ring, not whole
+}
+
+// Music loops by decoding its file again: every pass sounds as the first.
+// After a stall longer than the ring (the game held up, the pump not run),
+// what plays is silence or the right frames, never a stale one, and the
+// stream finds its place again.
+TEST(SoundLoad, a_looping_long_sound_streams_each_pass_alike_and_finds_its_place_after_a_stall) {
+  const std::string path = fixture("long.ogg");
+  const samples once = whole_decode(path);
+  const auto frames = static_cast<std::int64_t>(once.size() / 2);
+  const Sound snd = load_sound(path, LOOPING_SOUND);
+  mixer m;
+  const Channel ch = m.cue(snd);
+  m.resume(ch);
+  samples out(735 * 2);
+  std::int64_t at = 0;  // stream frame of out[0]
+  const auto expected = [&](std::int64_t frame, int side) { return once[(frame % frames) * 2 + side]; };
+  const auto play = [&](bool pump) {
+    m.mix(out.data(), 735);
+    if (pump) audio_pump();
+    at += 735;
+  };
+  for (int frame = 0; frame < 5 * 60 * 5 / 2; ++frame) {  // two and a half passes
+    const std::int64_t first = at;
+    play(true);
+    for (int i = 0; i < 735 * 2; ++i)
+      ASSERT_EQ(out[i], expected(first + i / 2, i % 2)) << "stream frame " << first + i / 2;
+  }
+  int silent = 0;
+  for (int frame = 0; frame < 4 * 60; ++frame) {  // four seconds without a pump
+    const std::int64_t first = at;
+    play(false);
+    for (int i = 0; i < 735 * 2; ++i) {
+      silent += out[i] == 0 && expected(first + i / 2, i % 2) != 0;
+      ASSERT_TRUE(out[i] == 0 || out[i] == expected(first + i / 2, i % 2))
+          << "stream frame " << first + i / 2;
+    }
+  }
+  EXPECT_GT(silent, 0);
+  for (int frame = 0; frame < 2 * 60; ++frame) {
+    const std::int64_t first = at;
+    play(true);
+    if (frame < 60) continue;  // catching up
+    for (int i = 0; i < 735 * 2; ++i)
+      ASSERT_EQ(out[i], expected(first + i / 2, i % 2)) << "stream frame " << first + i / 2;
+  }
 }
 
 TEST(SoundLoad, a_dropped_long_sound_does_not_hold_up_the_one_kept) {
@@ -310,8 +364,8 @@ TEST(SoundLoad, a_dropped_long_sound_does_not_hold_up_the_one_kept) {
   audio_pump();
   EXPECT_GT(kept->decoded.load(), at_load);
   for (int frame = 0; frame < 100; ++frame) audio_pump();
-  EXPECT_EQ(kept->decoded.load(), kept->frames);
-  EXPECT_EQ(decoded_part(kept), whole_decode(fixture("long.ogg")));
+  EXPECT_EQ(kept->decoded.load(), kept->ring);  // as far as its ring holds while nothing plays it
+  EXPECT_EQ(decoded_part(kept), first_frames(whole_decode(fixture("long.ogg")), kept->ring));
 }
 
 }  // namespace
