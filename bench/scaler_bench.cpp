@@ -2,6 +2,8 @@
 // as the window and full screen do it every frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -20,12 +22,21 @@ void scale_title_frame(benchmark::State& state, int out_w, int out_h, scaling_mo
   std::vector<std::uint32_t> out(static_cast<std::size_t>(out_w) * out_h);
   const letterbox box = place_frame(out_w, out_h, frame.width(), frame.height(), mode);
   frame_scaler scaler;
+  // Each frame timed on its own as well: on a shared machine the mean takes
+  // in other guests' stalls on the memory bus, the median per frame less so.
+  std::vector<double> frame_ms;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     scaler.scale(frame.pixels(), frame.width(), frame.height(), out.data(), out_w, out_h, out_w, box);
     benchmark::ClobberMemory();
+    frame_ms.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
+  std::sort(frame_ms.begin(), frame_ms.end());
   state.counters["picture_w"] = box.width;
   state.counters["picture_h"] = box.height;
+  state.counters["frame_median_ms"] = frame_ms[frame_ms.size() / 2];
+  state.counters["frame_p90_ms"] = frame_ms[frame_ms.size() * 9 / 10];
 }
 
 }  // namespace
