@@ -64,16 +64,12 @@ struct weight {
   }
   std::uint32_t operator()(std::uint32_t a) const { return a == 255 ? full : of(a); }
 #ifdef __SSE2__
-  // The weights of four pixels' alphas, one 32-bit lane each.
+  // The weights of four pixels' alphas, one 32-bit lane each: the same
+  // single-precision multiply, add and truncation as of(), four at once.
   __m128i four(__m128i a) const {
-    const __m128i opaque_all = _mm_set1_epi32(255);
     if (opacity == 1.0f) return a;  // (int)(1 * A + 0.5) is A
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque_all)) == 0xFFFF)
-      return _mm_set1_epi32(static_cast<int>(full));
-    alignas(16) std::uint32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), a);
-    for (std::uint32_t& l : lanes) l = (*this)(l);
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+    const __m128 scaled = _mm_mul_ps(_mm_set1_ps(opacity), _mm_cvtepi32_ps(a));
+    return _mm_cvttps_epi32(_mm_add_ps(scaled, _mm_set1_ps(0.5f)));
   }
 #endif
 };

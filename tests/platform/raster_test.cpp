@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -116,6 +117,46 @@ TEST(RasterBlendOpacity, full_opacity_alpha_copies_and_zero_opacity_leaves_the_f
   r.draw_image(img, 0, 0, 0);
   EXPECT_EQ(r.pixel(0, 0), 0x804020u);
   EXPECT_EQ(r.pixel(1, 0), 0x112233u);
+}
+
+// Every coverage from 0 to 255, four pixels at a time and one by one, under
+// opacities whose weights round differently; the expected pixel is worked
+// per channel from the rules, w = (int)(opacity * A + 0.5f).
+TEST(RasterBlendOpacity, every_coverage_weighs_by_the_rounded_opacity) {
+  constexpr int count = 256 + 3;  // a ragged end for the one-by-one path
+  std::vector<std::uint32_t> source(count);
+  for (int i = 0; i < count; ++i) source[i] = static_cast<std::uint32_t>(i % 256) << 24 | 0xF08010;
+  const image img = raw_image(count, 1, source);
+  const auto channel = [](std::uint32_t p, int shift) { return (p >> shift) & 0xFF; };
+  for (const float opacity : {0.25f, 0.3f, 0.7f, 0.999f}) {
+    for (const int blend : {3, 4}) {
+      for (const float rotation : {0.0f, 180.0f}) {  // straight copy, then the walked path
+        SCOPED_TRACE(testing::Message()
+                     << "opacity " << opacity << " blend " << blend << " turn " << rotation);
+        raster r(count, 1);
+        fill(r, 0x305070);
+        r.state.blend = blend;
+        r.state.alpha = opacity;
+        r.state.rotation = rotation;
+        r.draw_image(img, rotation == 0.0f ? 0.0f : static_cast<float>(count), rotation == 0.0f ? 0.0f : 1.0f,
+                     0);
+        for (int x = 0; x < count; ++x) {
+          const int i = rotation == 0.0f ? x : count - 1 - x;
+          const std::uint32_t a = static_cast<std::uint32_t>(i % 256);
+          const std::uint32_t w = static_cast<std::uint32_t>(opacity * static_cast<float>(a) + 0.5f);
+          std::uint32_t expected = 0;
+          for (const int shift : {0, 8, 16}) {
+            const std::uint32_t c = channel(source[i], shift), d = channel(0x305070, shift);
+            const std::uint32_t out = a == 0       ? d
+                                      : blend == 3 ? (c * w + d * (255 - w) + 127) / 255
+                                                   : std::min(255u, d + (c * w + 127) / 255);
+            expected |= out << shift;
+          }
+          ASSERT_EQ(r.pixel(x, 0), expected) << "pixel " << x << " coverage " << a;
+        }
+      }
+    }
+  }
 }
 
 // ---- placement: rotation, scale, handle ----------------------------------------
