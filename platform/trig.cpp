@@ -95,28 +95,53 @@ twin series(twin r, bool odd) {
 
 double rounded(twin v) { return v.hi + v.lo; }
 
+// The same sum, quicker: the terms past the first few are summed in plain
+// double, which is exact enough to round the same in all but a few cases;
+// those, told apart by a bound on the error, fall back to the full sum.
+double rounded_series(twin r, bool odd) {
+  constexpr int exact_terms = 7;  // terms up to this one are summed in twins
+  const twin square = mul(r, r);
+  const double s = square.hi;
+  const auto& c = coefficients().inverse;
+  const auto signed_term = [&](int k) { return (k / 2) % 2 == 0 ? c[k].hi : -c[k].hi; };
+  int n = (max_term % 2 == 1) == odd ? max_term : max_term - 1;
+  double tail = signed_term(n);
+  for (n -= 2; n > exact_terms; n -= 2) tail = tail * s + signed_term(n);
+  const double carried = tail * s;  // the terms past n, over r^n
+  const auto term = [&](int k) { return (k / 2) % 2 == 0 ? c[k] : twin{-c[k].hi, -c[k].lo}; };
+  twin sum = add(term(n), {carried, 0.0});
+  double reach = 1.0;  // how the tail's error grows on its way down
+  for (n -= 2; n >= 0; n -= 2) {
+    sum = add(mul(sum, square), term(n));
+    reach *= std::fabs(s);
+  }
+  if (odd) {
+    sum = mul(sum, r);
+    reach *= std::fabs(r.hi);
+  }
+  const double value = rounded(sum);
+  // Generous bounds: double rounding in the tail, twin rounding everywhere.
+  const double error = std::fabs(carried) * 0x1p-45 * reach + std::fabs(value) * 0x1p-95;
+  const double low = sum.hi + (sum.lo - 2 * error), high = sum.hi + (sum.lo + 2 * error);
+  if (low == value && high == value) return value;
+  return rounded(series(r, odd));
+}
+
 // sin (sine = true) or cos of x, from the quarter turn x falls in.
-double evaluate(double x, bool sine) {
+double evaluate(double x, bool sine, bool quick) {
   if (!std::isfinite(x)) return std::nan("");
   if (x == 0.0) return sine ? x : 1.0;
   int quarter = 0;
   const twin r = reduce(x, quarter);
   if (!sine) quarter = (quarter + 1) & 3;  // cos x = sin(x + pi/2)
-  switch (quarter) {
-    case 0: return rounded(series(r, true));
-    case 1: return rounded(series(r, false));
-    case 2: {
-      const twin s = series(r, true);
-      return -rounded(s);
-    }
-    default: {
-      const twin c = series(r, false);
-      return -rounded(c);
-    }
-  }
+  const bool odd = quarter % 2 == 0;
+  const double v = quick ? rounded_series(r, odd) : rounded(series(r, odd));
+  return quarter < 2 ? v : -v;
 }
 
 }  // namespace
 
-double steady_sin(double radians) { return evaluate(radians, true); }
-double steady_cos(double radians) { return evaluate(radians, false); }
+double steady_sin(double radians) { return evaluate(radians, true, true); }
+double steady_cos(double radians) { return evaluate(radians, false, true); }
+double full_series_sin(double radians) { return evaluate(radians, true, false); }
+double full_series_cos(double radians) { return evaluate(radians, false, false); }

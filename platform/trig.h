@@ -6,3 +6,8 @@
 
 double steady_sin(double radians);
 double steady_cos(double radians);
+
+// The same values, always summed in full (the quick path must agree with
+// them everywhere; kept for the tests).
+double full_series_sin(double radians);
+double full_series_cos(double radians);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 namespace {
 
@@ -73,6 +74,30 @@ TEST(Trig, AgreesWithTheSystemToTheLastBitAndKeepsSymmetry) {
   }
   // A last-bit difference is rare: only next to a halfway point.
   EXPECT_LT(differing * 100, total) << differing << " of " << total;
+}
+
+// The quick sum rounds exactly as the full one: at every float angle the game
+// turns by in a band of turns, at random angles far out, and next to the
+// quarter turns where the reduced angle is tiny.
+TEST(Trig, QuickSumRoundsAsTheFullSeriesEverywhere) {
+  const auto same = [](double x) {
+    ASSERT_EQ(steady_sin(x), full_series_sin(x)) << std::hexfloat << x;
+    ASSERT_EQ(steady_cos(x), full_series_cos(x)) << std::hexfloat << x;
+  };
+  for (const reference& r : references) same(radians(r.degrees));
+  for (float degrees = 40.0f; degrees < 50.0f;) {  // every 37th float
+    same(radians(degrees));
+    for (int step = 0; step < 37; ++step) degrees = std::nextafter(degrees, 90.0f);
+  }
+  std::mt19937_64 random(17);
+  std::uniform_real_distribution<double> far(-1e5, 1e5);
+  for (int i = 0; i < 100000; ++i) same(far(random));
+  for (int k = -64; k <= 64; ++k)
+    for (int ulps = -40; ulps <= 40; ++ulps) {
+      double x = k * (std::numbers::pi / 2);
+      for (int u = 0; u < std::abs(ulps); ++u) x = std::nextafter(x, ulps < 0 ? -1e9 : 1e9);
+      same(x);
+    }
 }
 
 TEST(Trig, QuarterTurnsAndNonFiniteAngles) {
