@@ -145,6 +145,32 @@ struct mask_op {
 #endif
 };
 
+template <class Op>
+constexpr bool is_mask = false;
+template <bool White>
+constexpr bool is_mask<mask_op<White>> = true;
+
+// A row of source pixels masked onto black: the frame's pixels are not read.
+template <bool White>
+void mask_over_black(const mask_op<White>& op, std::uint32_t* d, const std::uint32_t* s, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  for (; i + 4 <= n; i += 4) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i c;
+    if constexpr (White) {
+      c = _mm_and_si128(src, _mm_set1_epi32(static_cast<int>(rgb_bits)));
+    } else {
+      __m128i lo, hi;
+      wide::colours(op.t, src, lo, hi);
+      c = _mm_packus_epi16(lo, hi);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(_mm_srai_epi32(src, 31), c));
+  }
+#endif
+  for (; i < n; ++i) d[i] = alpha_of(s[i]) >= 128 ? op.t.colour(s[i]) : 0;
+}
+
 // Alpha: (c * w + d * (255 - w) + 127) / 255.
 template <bool White>
 struct alpha_op {

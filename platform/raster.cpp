@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/pixel_ops.h"
 #include "platform/placement.h"
@@ -20,24 +21,54 @@ int round_to_pixel(float v) {
   return static_cast<int>(std::clamp(std::floor(static_cast<double>(v) + 0.5), -1e6, 1e6));
 }
 
-// Unrotated, unscaled: the frame lands shifted by whole pixels. Rows outside
-// row_begin..row_end-1 are left alone.
+// Unrotated, unscaled: the frame lands shifted by whole pixels, over the
+// screen's columns x0..x1-1 and rows y0..y1-1 (none when empty).
+struct shifted_span {
+  int shift_x, shift_y;  // screen pixel (px, py) samples local (px + shift_x, py + shift_y)
+  int x0, x1, y0, y1;
+  shifted_span(int dst_w, int row_begin, int row_end, const image& img, float x, float y) {
+    const auto shift = [](float handle, float pos) {
+      const double s = std::floor(static_cast<double>(handle) + 0.5 - static_cast<double>(pos));
+      return static_cast<int>(std::clamp(s, -1e9, 1e9));
+    };
+    shift_x = shift(img.handle_x, x);
+    shift_y = shift(img.handle_y, y);
+    x0 = std::max(0, -shift_x);
+    x1 = std::min(dst_w, img.width - shift_x);
+    y0 = std::max(row_begin, -shift_y);
+    y1 = std::min(row_end, img.height - shift_y);
+  }
+  bool covers(int py) const { return x0 < x1 && py >= y0 && py < y1; }
+  const std::uint32_t* source(const image& img, int frame, int py) const {
+    return img.pixels(frame) + (py + shift_y) * img.width + (x0 + shift_x);
+  }
+};
+
+// Rows outside row_begin..row_end-1 are left alone.
 template <class Op>
 void copy_shifted(std::uint32_t* dst, int dst_w, int row_begin, int row_end, const image& img, int frame,
                   float x, float y, const Op& op) {
-  // Screen pixel (px, py) samples local pixel (px + shift_x, py + shift_y).
-  const auto shift = [](float handle, float pos) {
-    const double s = std::floor(static_cast<double>(handle) + 0.5 - static_cast<double>(pos));
-    return static_cast<int>(std::clamp(s, -1e9, 1e9));
-  };
-  const int shift_x = shift(img.handle_x, x), shift_y = shift(img.handle_y, y);
-  const int x0 = std::max(0, -shift_x), x1 = std::min(dst_w, img.width - shift_x);
-  const int y0 = std::max(row_begin, -shift_y), y1 = std::min(row_end, img.height - shift_y);
-  if (x0 >= x1) return;
-  const std::uint32_t* src = img.pixels(frame);
-  for (int py = y0; py < y1; ++py) {
-    const std::uint32_t* s = src + (py + shift_y) * img.width + (x0 + shift_x);
-    pixel_ops::blend_row(op, dst + py * dst_w + x0, s, x1 - x0);
+  const shifted_span span(dst_w, row_begin, row_end, img, x, y);
+  if (span.x0 >= span.x1) return;
+  for (int py = span.y0; py < span.y1; ++py)
+    pixel_ops::blend_row(op, dst + py * dst_w + span.x0, span.source(img, frame, py), span.x1 - span.x0);
+}
+
+// A clear and then a masked picture, in one pass: the picture lands on black,
+// so the frame is neither cleared first nor read.
+template <bool White>
+void clear_under_mask(std::uint32_t* dst, int dst_w, int row_begin, int row_end, const image& img, int frame,
+                      float x, float y, const pixel_ops::mask_op<White>& op) {
+  const shifted_span span(dst_w, row_begin, row_end, img, x, y);
+  for (int py = row_begin; py < row_end; ++py) {
+    std::uint32_t* row = dst + static_cast<std::size_t>(py) * dst_w;
+    if (!span.covers(py)) {
+      std::memset(row, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(dst_w));
+      continue;
+    }
+    std::memset(row, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(span.x0));
+    pixel_ops::mask_over_black(op, row + span.x0, span.source(img, frame, py), span.x1 - span.x0);
+    std::memset(row + span.x1, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(dst_w - span.x1));
   }
 }
 
@@ -206,7 +237,21 @@ void raster::run(const queued& q, int row_begin, int row_end) const {
 }
 
 void raster::run_waiting(int row_begin, int row_end) const {
-  for (const queued& q : waiting_) run(q, row_begin, row_end);
+  for (std::size_t i = 0; i < waiting_.size(); ++i) {
+    // A frame starts with a clear and the backdrop: both are drawn at once.
+    bool together = false;
+    if (waiting_[i].call.what == draw_call::clear && i + 1 < waiting_.size() && waiting_[i + 1].shifted) {
+      const draw_call& c = waiting_[i + 1].call;
+      pixel_ops::with_blend(c.st, [&](const auto& op) {
+        if constexpr (pixel_ops::is_mask<std::decay_t<decltype(op)>>) {
+          clear_under_mask(pixels_.data(), width_, row_begin, row_end, *c.img, c.frame, c.x, c.y, op);
+          together = true;
+        }
+      });
+    }
+    if (together) ++i;
+    else run(waiting_[i], row_begin, row_end);
+  }
 }
 
 void raster::draw_in_bands(bool on, int split_row) {

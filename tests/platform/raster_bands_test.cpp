@@ -134,6 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
                 bands_case{"rectangles_and_a_clear_between",
                            {rect(10.5f, 20.4f, 50, 30), picture(30, 35, 4, 20, 2, 2), clear(),
                             rect(-5, 30, 200, 6), picture(50, 36, 3, 0, 1, 1, 0.6f)}},
+                // A clear and a masked picture after it are drawn at once.
+                bands_case{"a_clear_and_a_tinted_mask",
+                           {rect(0, 0, W, H), clear(), picture(40, 30, 1, 0, 1, 1, 1.0f, 250, 200, 30),
+                            rect(5, 5, 20, 50)}},
+                bands_case{"a_clear_and_a_mask_past_the_edges",
+                           {picture(30, 34.5f, 1, 0, 8, 8), clear(), picture(-4, H - 4, 2, 0, 1, 1),
+                            picture(50, 36, 3, 0, 1, 1, 0.6f)}},
+                bands_case{"a_clear_and_a_blended_picture",
+                           {rect(0, 0, W, H), clear(), picture(45.4f, 36.6f, 4, 360, 1, 1, 0.8f)}},
                 bands_case{
                     "many_overlapping",
                     [] {
