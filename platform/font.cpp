@@ -3,6 +3,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -13,6 +16,13 @@ constexpr int last_char = 126;
 struct glyph {
   image picture;
   int left, top, advance;
+};
+
+// A line of text drawn before, kept as one picture of its letters' coverage.
+struct text_run {
+  std::string text;
+  std::shared_ptr<const image> picture;  // null: its letters overlap, drawn one by one
+  std::uint64_t last_used = 0;
 };
 
 // Owns the FreeType library and face for the length of one load.
@@ -51,6 +61,9 @@ struct image_font {
   int ascent = 0;
   int height = 0;
   std::vector<glyph> glyphs;  // first_char .. last_char
+  // The lines drawn most lately (menus, the status bar, the round's texts).
+  mutable std::vector<text_run> runs;
+  mutable std::uint64_t draws = 0;
 
   const glyph& of(char ch) const {
     const int code = static_cast<unsigned char>(ch);
@@ -58,6 +71,70 @@ struct image_font {
     return glyphs[(printable ? code : '?') - first_char];
   }
 };
+
+namespace {
+
+constexpr std::size_t kept_runs = 32;
+
+// The letters of the text in one picture whose handle is the text's top-left
+// corner, or null where two letters' coverage meets on a pixel (one picture
+// could not blend that pixel twice).
+std::shared_ptr<const image> compose(const image_font& font, const std::string& text) {
+  int left = 0, top = 0, right = 0, bottom = 0, pen = 0;
+  for (const char ch : text) {
+    const glyph& g = font.of(ch);
+    left = std::min(left, pen + g.left);
+    top = std::min(top, font.ascent - g.top);
+    right = std::max(right, pen + g.left + g.picture.width);
+    bottom = std::max(bottom, font.ascent - g.top + g.picture.height);
+    pen += g.advance;
+  }
+  auto run = std::make_shared<image>(right - left, bottom - top, 1, 0);
+  run->handle_x = static_cast<float>(-left);
+  run->handle_y = static_cast<float>(-top);
+  std::uint32_t* out = run->pixels(0);
+  pen = 0;
+  for (const char ch : text) {
+    const glyph& g = font.of(ch);
+    const int x0 = pen + g.left - left, y0 = font.ascent - g.top - top;
+    for (int v = 0; v < g.picture.height; ++v)
+      for (int u = 0; u < g.picture.width; ++u) {
+        const std::uint32_t p = g.picture.pixels(0)[v * g.picture.width + u];
+        std::uint32_t& q = out[(y0 + v) * run->width + x0 + u];
+        if (p >> 24 == 0) continue;
+        if (q >> 24 != 0) return nullptr;
+        q = p;
+      }
+    pen += g.advance;
+  }
+  return run;
+}
+
+const text_run& run_of(const image_font& font, const std::string& text) {
+  ++font.draws;
+  for (text_run& r : font.runs)
+    if (r.text == text) {
+      r.last_used = font.draws;
+      return r;
+    }
+  if (font.runs.size() >= kept_runs) {
+    const auto oldest =
+        std::min_element(font.runs.begin(), font.runs.end(),
+                         [](const auto& a, const auto& b) { return a.last_used < b.last_used; });
+    font.runs.erase(oldest);
+  }
+  font.runs.push_back({text, compose(font, text), font.draws});
+  return font.runs.back();
+}
+
+// Whole pixels small enough that adding each letter's advance stays exact,
+// as drawing letter by letter does.
+bool on_whole_pixels(float x, float y) {
+  constexpr float reach = 1 << 20;
+  return std::floor(x) == x && std::floor(y) == y && std::fabs(x) < reach && std::fabs(y) < reach;
+}
+
+}  // namespace
 
 std::shared_ptr<image_font> load_font(std::span<const std::uint8_t> ttf, int size, bool smooth) {
   if (ttf.empty() || size <= 0) return nullptr;
@@ -100,6 +177,16 @@ void draw_font_text(raster& frame, const image_font& font, const std::string& te
   const draw_state saved = frame.state;
   frame.state.rotation = 0.0f;
   frame.state.scale_x = frame.state.scale_y = 1.0f;
+  // A line as one picture: the same pixels as its letters, in one draw.
+  if (text.size() > 1 && on_whole_pixels(x, y)) {
+    const text_run& run = run_of(font, text);
+    if (run.picture) {
+      frame.keep_until_drawn(run.picture);
+      frame.draw_image(*run.picture, x, y, 0);
+      frame.state = saved;
+      return;
+    }
+  }
   float pen = x;
   for (const char ch : text) {
     const glyph& g = font.of(ch);

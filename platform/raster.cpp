@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "platform/pixel_ops.h"
 #include "platform/placement.h"
@@ -261,8 +262,15 @@ void raster::draw_in_bands(bool on, int split_row) {
   split_ = split_row >= 0 ? std::min(split_row, height_) : height_ / 2;
 }
 
+void raster::keep_until_drawn(std::shared_ptr<const image> picture) {
+  if (banded_) kept_.push_back(std::move(picture));
+}
+
 void raster::finish() const {
-  if (waiting_.empty()) return;
+  if (waiting_.empty()) {
+    kept_.clear();
+    return;
+  }
   const int split = split_;
   if (fixed_split_ >= 0) {
     run_side_by_side([&] { run_waiting(0, split); }, [&] { run_waiting(split, height_); });
@@ -286,6 +294,7 @@ void raster::finish() const {
     else if (lower > upper * 5 / 4) split_ = std::min(height_ - height_ / 4, split + step);
   }
   waiting_.clear();
+  kept_.clear();
 }
 
 void raster::grab(image& img, int x, int y, int frame) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ class raster {
   // Draws a call made before (on this frame or another), as the call's own
   // function would.
   void draw(const draw_call& call);
+  // Holds a picture until the calls waiting now are drawn, for a caller that
+  // may let go of it sooner.
+  void keep_until_drawn(std::shared_ptr<const image> picture);
 
  private:
   // A call as it waits: a picture keeps where it lands, worked out once for
@@ -121,6 +125,7 @@ class raster {
   int fixed_split_ = -1;
   mutable int split_ = 0;
   mutable std::vector<queued> waiting_;
+  mutable std::vector<std::shared_ptr<const image>> kept_;
 };
 
 // True when an opaque pixel of frame1 placed by its handle at (x1, y1)

@@ -143,6 +143,69 @@ TEST_F(FontFace, moving_the_text_moves_every_pixel) {
     for (int x = 0; x < 187; ++x) ASSERT_EQ(a.pixel(x, y), b.pixel(x + 3, y + 5)) << x << "," << y;
 }
 
+// The text letter by letter, each one drawn on its own at its pen position.
+void draw_letters(raster& r, const image_font& font, const std::string& text, float x, float y) {
+  for (const char ch : text) {
+    draw_font_text(r, font, std::string(1, ch), x, y);
+    x += static_cast<float>(font_text_width(font, std::string(1, ch)));
+  }
+}
+
+std::vector<std::uint32_t> frame_of(const raster& r) {
+  return {r.pixels(), r.pixels() + r.width() * r.height()};
+}
+
+void fill_with_noise(raster& r) {
+  for (int i = 0; i < r.width() * r.height(); ++i)
+    r.pixels()[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
+}
+
+// A line is drawn as one picture once it has been composed; its pixels must
+// be those of its letters drawn one by one, in every blend, clipped or not,
+// whether the frame draws at once or keeps its calls for two bands. In the
+// second line some letters' coverage meets ("(j", "K7" in the smooth face).
+TEST_F(FontFace, a_line_leaves_the_pixels_its_letters_would) {
+  for (const std::string line : {"Score 00730  Tries 9  Wq,|_", "Round (j) K7"})
+    for (const auto* font : {smooth.get(), sharp.get()})
+      for (const int blend : {1, 3, 4})
+        for (const bool bands : {false, true})
+          for (const float x : {12.0f, -9.0f, 150.0f}) {
+            SCOPED_TRACE(testing::Message() << "blend " << blend << " bands " << bands << " x " << x);
+            raster whole(200, 60), letters(200, 60);
+            for (raster* r : {&whole, &letters}) {
+              fill_with_noise(*r);
+              r->draw_in_bands(bands);
+              r->state.blend = blend;
+              r->state.alpha = 0.6f;
+              r->state.g = 180;
+            }
+            const std::vector<std::uint32_t> before = frame_of(whole);
+            for (int twice = 0; twice < 2; ++twice) {  // composed, then found again
+              draw_font_text(whole, *font, line, x, 20.0f + static_cast<float>(twice) * 18.0f);
+              draw_letters(letters, *font, line, x, 20.0f + static_cast<float>(twice) * 18.0f);
+            }
+            ASSERT_NE(frame_of(whole), before);
+            ASSERT_EQ(frame_of(whole), frame_of(letters));
+          }
+}
+
+// More lines in one kept frame than the font keeps: the lines let go of must
+// still be drawn from while the frame waits.
+TEST_F(FontFace, lines_let_go_of_are_still_drawn_in_a_waiting_frame) {
+  raster whole(320, 240), letters(320, 240);
+  whole.draw_in_bands(true);
+  letters.draw_in_bands(true);
+  whole.state.blend = letters.state.blend = 3;
+  for (int i = 0; i < 100; ++i) {
+    const std::string line = "line " + std::to_string(i * 7919);
+    const auto x = static_cast<float>((i * 37) % 280 - 20), y = static_cast<float>((i * 53) % 230);
+    draw_font_text(whole, *smooth, line, x, y);
+    draw_letters(letters, *smooth, line, x, y);
+  }
+  EXPECT_GT(lit_bounds(whole).lit, 1000);
+  EXPECT_EQ(frame_of(whole), frame_of(letters));
+}
+
 TEST(FontLoad, refuses_bytes_that_are_not_a_font) {
   const std::vector<std::uint8_t> junk(500, 0x5A);
   EXPECT_EQ(load_font(junk, 22, true), nullptr);
