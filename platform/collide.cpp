@@ -18,8 +18,10 @@ bool valid_frame(const image& img, int frame) {
 bool images_overlap(const image& img1, int x1, int y1, int frame1, const image& img2, int x2, int y2,
                     int frame2, float rotation, float scale_x, float scale_y) {
   if (!valid_frame(img1, frame1) || !valid_frame(img2, frame2)) return false;
-  const placement a = place_image(img1, x1, y1, rotation, scale_x, scale_y);
-  const placement b = place_image(img2, x2, y2, rotation, scale_x, scale_y);
+  double c, s;
+  exact_cos_sin(rotation, c, s);
+  const placement a = place_image(img1, x1, y1, c, s, scale_x, scale_y, img1.shown_box(frame1));
+  const placement b = place_image(img2, x2, y2, c, s, scale_x, scale_y, img2.shown_box(frame2));
   if (!a.visible || !b.visible) return false;
   const int x_lo = std::max(a.x_lo, b.x_lo), x_hi = std::min(a.x_hi, b.x_hi);
   const int y_lo = std::max(a.y_lo, b.y_lo), y_hi = std::min(a.y_hi, b.y_hi);

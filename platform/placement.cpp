@@ -48,18 +48,18 @@ inline void narrow(std::int64_t start, std::int64_t step, double inv_step, std::
 bool placement::clip_row(int py, int& x0, int& x1, std::int64_t& u, std::int64_t& v) const {
   if (x1 < x0 || py < y_lo || py > y_hi || x0 < x_lo || x1 > x_hi) return false;
   locate(x0, py, u, v);
-  const std::int64_t u_limit = (std::int64_t{width} << frac_bits) - 1;
-  const std::int64_t v_limit = (std::int64_t{height} << frac_bits) - 1;
+  const std::int64_t u_limit = u_max - u_min, v_limit = v_max - v_min;
+  const std::int64_t u_from = u - u_min, v_from = v - v_min;
   const auto in_frame = [&](std::int64_t k) {  // negatives wrap past the limits
-    return static_cast<std::uint64_t>(u + k * du_dx) <= static_cast<std::uint64_t>(u_limit) &&
-           static_cast<std::uint64_t>(v + k * dv_dx) <= static_cast<std::uint64_t>(v_limit);
+    return static_cast<std::uint64_t>(u_from + k * du_dx) <= static_cast<std::uint64_t>(u_limit) &&
+           static_cast<std::uint64_t>(v_from + k * dv_dx) <= static_cast<std::uint64_t>(v_limit);
   };
   // Estimate the run in floating point, then settle its ends with the exact
   // test; the frame is convex, so the covered pixels of a row are one run.
   const std::int64_t last = std::int64_t{x1} - x0;
   double lo = 0, hi = static_cast<double>(last);
-  narrow(u, du_dx, inv_du_dx, u_limit, lo, hi);
-  narrow(v, dv_dx, inv_dv_dx, v_limit, lo, hi);
+  narrow(u_from, du_dx, inv_du_dx, u_limit, lo, hi);
+  narrow(v_from, dv_dx, inv_dv_dx, v_limit, lo, hi);
   if (lo > hi + 2) return false;
   std::int64_t first = static_cast<std::int64_t>(std::clamp(lo, 0.0, static_cast<double>(last)));
   std::int64_t end = static_cast<std::int64_t>(std::clamp(hi, 0.0, static_cast<double>(last)));
@@ -144,21 +144,31 @@ placement place_image(const image& img, double x, double y, float rotation, floa
 
 placement place_image(const image& img, double x, double y, double c, double s, float scale_x,
                       float scale_y) {
+  return place_image(img, x, y, c, s, scale_x, scale_y, pixel_box{0, 0, img.width - 1, img.height - 1});
+}
+
+placement place_image(const image& img, double x, double y, double c, double s, float scale_x, float scale_y,
+                      const pixel_box& box) {
   placement p;
-  p.width = img.width;
-  p.height = img.height;
   const double sx = scale_x, sy = scale_y;
   if (img.width <= 0 || img.height <= 0 || !(std::fabs(sx) >= min_scale) || !(std::fabs(sy) >= min_scale) ||
       !std::isfinite(x) || !std::isfinite(y))
     return p;
+  if (box.x0 < 0 || box.y0 < 0 || box.x1 >= img.width || box.y1 >= img.height || box.x1 < box.x0 ||
+      box.y1 < box.y0)
+    return p;
+  p.u_min = std::int64_t{box.x0} << placement::frac_bits;
+  p.u_max = (std::int64_t{box.x1 + 1} << placement::frac_bits) - 1;
+  p.v_min = std::int64_t{box.y0} << placement::frac_bits;
+  p.v_max = (std::int64_t{box.y1 + 1} << placement::frac_bits) - 1;
   if (!std::isfinite(c) || !std::isfinite(s)) return p;
   const double hx = img.handle_x, hy = img.handle_y;
 
   // Forward: screen = pos + R * S * (local - handle). Bounding box of the frame.
   double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300;
   for (int corner = 0; corner < 4; ++corner) {
-    const double lx = ((corner & 1) ? img.width : 0) - hx;
-    const double ly = ((corner & 2) ? img.height : 0) - hy;
+    const double lx = ((corner & 1) ? box.x1 + 1 : box.x0) - hx;
+    const double ly = ((corner & 2) ? box.y1 + 1 : box.y0) - hy;
     const double px = x + c * sx * lx - s * sy * ly;
     const double py = y + s * sx * lx + c * sy * ly;
     min_x = std::min(min_x, px);

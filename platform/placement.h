@@ -14,9 +14,11 @@ struct placement {
   static constexpr int frac_bits = 32;
 
   bool visible = false;
-  int width = 0, height = 0;
   // Candidate screen pixels, inclusive: the transformed frame's bounding box.
   int x_lo = 0, x_hi = -1, y_lo = 0, y_hi = -1;
+  // The local pixels that can show, in fixed point, inclusive: the frame, or
+  // the part of it that is not fully transparent.
+  std::int64_t u_min = 0, u_max = -1, v_min = 0, v_max = -1;
   // Local coordinates of the centre of screen pixel (ref_x, ref_y).
   std::int64_t u_ref = 0, v_ref = 0;
   int ref_x = 0, ref_y = 0;
@@ -39,9 +41,18 @@ struct placement {
   static int whole(std::int64_t fixed) { return static_cast<int>(fixed >> frac_bits); }
 };
 
+// A rectangle of a frame's pixels, inclusive (empty when x1 < x0).
+struct pixel_box {
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+};
+
 // Cosine and sine of an angle in degrees, exact for multiples of 90.
 void exact_cos_sin(double degrees, double& c, double& s);
 
 placement place_image(const image& img, double x, double y, float rotation, float scale_x, float scale_y);
 // The same, for a caller that already has the rotation's cosine and sine.
 placement place_image(const image& img, double x, double y, double c, double s, float scale_x, float scale_y);
+// Only the frame's pixels inside box are placed (the rest must be fully
+// transparent, so leaving them out changes nothing drawn).
+placement place_image(const image& img, double x, double y, double c, double s, float scale_x, float scale_y,
+                      const pixel_box& box);

@@ -116,6 +116,22 @@ void walk_line(const draw_call& c, Body&& plot) {
   }
 }
 
+// The smallest rectangle holding every pixel of the frame that is not fully
+// transparent (empty when there is none).
+pixel_box shown_part(const image& img, int frame) {
+  pixel_box box{img.width, img.height, -1, -1};
+  const std::uint32_t* px = img.pixels(frame);
+  for (int v = 0; v < img.height; ++v)
+    for (int u = 0; u < img.width; ++u)
+      if (px[v * img.width + u] >> 24) {
+        box.x0 = std::min(box.x0, u);
+        box.x1 = std::max(box.x1, u);
+        box.y0 = std::min(box.y0, v);
+        box.y1 = std::max(box.y1, v);
+      }
+  return box.x1 < 0 ? pixel_box{} : box;
+}
+
 }  // namespace
 
 image::image(int w, int h, int frame_count, int image_flags)
@@ -193,7 +209,8 @@ void raster::add(const draw_call& call) {
     exact_cos_sin(call.st.rotation, c, s);
     q.shifted = c == 1 && call.st.scale_x == 1.0f && call.st.scale_y == 1.0f;
     if (!q.shifted) {
-      q.where = place_image(*call.img, call.x, call.y, c, s, call.st.scale_x, call.st.scale_y);
+      q.where = place_image(*call.img, call.x, call.y, c, s, call.st.scale_x, call.st.scale_y,
+                            call.img->shown_box(call.frame));
       if (!q.where.visible) return;
     }
   }
@@ -310,4 +327,11 @@ void raster::grab(image& img, int x, int y, int frame) const {
     }
   }
   img.apply_mask(frame);
+  if (img.shown.size() < img.frames.size()) {
+    const int full = static_cast<int>(img.shown.size());
+    img.shown.resize(img.frames.size());
+    for (std::size_t f = static_cast<std::size_t>(full); f < img.shown.size(); ++f)
+      img.shown[f] = pixel_box{0, 0, img.width - 1, img.height - 1};
+  }
+  img.shown[static_cast<std::size_t>(frame)] = shown_part(img, frame);
 }

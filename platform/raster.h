@@ -19,8 +19,15 @@ struct image {
   float handle_x = 0.0f;
   float handle_y = 0.0f;
   std::vector<std::vector<std::uint32_t>> frames;
+  // Where each grabbed frame's pixels that are not fully transparent lie
+  // (worked out by raster::grab; a frame not listed may show anywhere).
+  std::vector<pixel_box> shown;
 
   image(int w, int h, int frame_count, int image_flags);
+  pixel_box shown_box(int frame) const {
+    if (frame < static_cast<int>(shown.size())) return shown[static_cast<std::size_t>(frame)];
+    return {0, 0, width - 1, height - 1};
+  }
   std::uint32_t* pixels(int frame) { return frames[frame].data(); }
   const std::uint32_t* pixels(int frame) const { return frames[frame].data(); }
   // Pure black becomes transparent when the image is masked; every other

@@ -442,6 +442,60 @@ image solid(int w, int h) {
   return img;
 }
 
+// A grabbed frame knows where its visible pixels lie and is placed by that
+// part alone: drawn and collided with, it must act as the whole frame does.
+TEST(RasterGrab, a_grabbed_frame_draws_and_collides_as_the_whole_frame) {
+  raster sheet(40, 30);
+  sheet.state.r = 90;
+  sheet.draw_rect(9, 7, 6, 9);
+  sheet.state.r = 255;
+  sheet.state.b = 40;
+  sheet.draw_line(8, 12, 17, 15, true);
+  image boxed(20, 16, 2, 1);
+  boxed.handle_x = 7.5f;
+  boxed.handle_y = 6.0f;
+  sheet.grab(boxed, 2, 3, 0);
+  sheet.grab(boxed, 20, 14, 1);  // all black: nothing shows
+  ASSERT_EQ(boxed.shown.size(), 2u);
+  EXPECT_EQ(boxed.shown[0].x0, 6);
+  EXPECT_EQ(boxed.shown[0].y0, 4);
+  EXPECT_EQ(boxed.shown[0].x1, 15);
+  EXPECT_EQ(boxed.shown[0].y1, 12);
+  EXPECT_LT(boxed.shown[1].x1, boxed.shown[1].x0);
+  image whole = boxed;
+  whole.shown.clear();
+
+  const image other = solid(3, 3);
+  int overlaps = 0;
+  for (const float turn : {0.0f, 33.0f, 90.0f, 211.5f})
+    for (const float scale : {0.45f, 1.0f, 2.7f}) {
+      SCOPED_TRACE(testing::Message() << "turn " << turn << " scale " << scale);
+      raster a(48, 40), b(48, 40);
+      for (raster* r : {&a, &b}) {
+        fill(*r, 0x203040);
+        r->state.blend = 3;
+        r->state.alpha = 0.8f;
+        r->state.rotation = turn;
+        r->state.scale_x = r->state.scale_y = scale;
+      }
+      a.draw_image(boxed, 24.3f, 19.6f, 0);
+      b.draw_image(whole, 24.3f, 19.6f, 0);
+      a.draw_image(boxed, 30, 10, 1);
+      b.draw_image(whole, 30, 10, 1);
+      ASSERT_TRUE(std::equal(a.pixels(), a.pixels() + 48 * 40, b.pixels()));
+      ASSERT_GT(lit_count(a), 0);
+      for (int y = 5; y < 35; y += 2)
+        for (int x = 5; x < 45; x += 2) {
+          const bool hit = images_overlap(boxed, 24, 20, 0, other, x, y, 0, turn, scale, scale);
+          ASSERT_EQ(hit, images_overlap(whole, 24, 20, 0, other, x, y, 0, turn, scale, scale))
+              << x << "," << y;
+          overlaps += hit;
+          ASSERT_FALSE(images_overlap(boxed, 24, 20, 1, other, x, y, 0, turn, scale, scale));
+        }
+    }
+  EXPECT_GT(overlaps, 0);
+}
+
 TEST(RasterCollide, squares_collide_only_when_they_share_a_pixel) {
   const image square = solid(4, 4);
   EXPECT_TRUE(images_overlap(square, 0, 0, 0, square, 3, 3, 0, 0, 1, 1));              // one shared pixel
