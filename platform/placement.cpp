@@ -144,7 +144,7 @@ placement place_image(const image& img, double x, double y, float rotation, floa
 
 placement place_image(const image& img, double x, double y, double c, double s, float scale_x,
                       float scale_y) {
-  return place_image(img, x, y, c, s, scale_x, scale_y, pixel_box{0, 0, img.width - 1, img.height - 1});
+  return place_image(img, x, y, c, s, scale_x, scale_y, img.whole_frame());
 }
 
 placement place_image(const image& img, double x, double y, double c, double s, float scale_x, float scale_y,

@@ -327,11 +327,6 @@ void raster::grab(image& img, int x, int y, int frame) const {
     }
   }
   img.apply_mask(frame);
-  if (img.shown.size() < img.frames.size()) {
-    const int full = static_cast<int>(img.shown.size());
-    img.shown.resize(img.frames.size());
-    for (std::size_t f = static_cast<std::size_t>(full); f < img.shown.size(); ++f)
-      img.shown[f] = pixel_box{0, 0, img.width - 1, img.height - 1};
-  }
+  if (img.shown.size() < img.frames.size()) img.shown.resize(img.frames.size(), img.whole_frame());
   img.shown[static_cast<std::size_t>(frame)] = shown_part(img, frame);
 }

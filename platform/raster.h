@@ -24,9 +24,9 @@ struct image {
   std::vector<pixel_box> shown;
 
   image(int w, int h, int frame_count, int image_flags);
+  pixel_box whole_frame() const { return {0, 0, width - 1, height - 1}; }
   pixel_box shown_box(int frame) const {
-    if (frame < static_cast<int>(shown.size())) return shown[static_cast<std::size_t>(frame)];
-    return {0, 0, width - 1, height - 1};
+    return frame < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(frame)] : whole_frame();
   }
   std::uint32_t* pixels(int frame) { return frames[frame].data(); }
   const std::uint32_t* pixels(int frame) const { return frames[frame].data(); }

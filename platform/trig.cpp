@@ -81,13 +81,20 @@ twin reduce(double x, int& quarter) {
   return r;
 }
 
+// The coefficient of term n of the series for sin (odd n) or cos (even n):
+// the terms alternate in sign, + for n = 0, 1, - for n = 2, 3, and so on.
+twin term(int n) {
+  const twin c = coefficients().inverse[n];
+  return (n / 2) % 2 == 0 ? c : twin{-c.hi, -c.lo};
+}
+
+// The last term summed for sin (odd) or cos.
+int last_term(bool odd) { return (max_term % 2 == 1) == odd ? max_term : max_term - 1; }
+
 // Sum of the series for sin (odd terms) or cos (even terms) of r, |r| <= pi/4.
 twin series(twin r, bool odd) {
   const twin square = mul(r, r);
-  const auto& c = coefficients().inverse;
-  int n = (max_term % 2 == 1) == odd ? max_term : max_term - 1;
-  // The terms alternate in sign: + for n = 0, 1, - for n = 2, 3, and so on.
-  const auto term = [&](int k) { return (k / 2) % 2 == 0 ? c[k] : twin{-c[k].hi, -c[k].lo}; };
+  int n = last_term(odd);
   twin sum = term(n);
   for (n -= 2; n >= 0; n -= 2) sum = add(mul(sum, square), term(n));
   return odd ? mul(sum, r) : sum;
@@ -102,13 +109,10 @@ double rounded_series(twin r, bool odd) {
   constexpr int exact_terms = 7;  // terms up to this one are summed in twins
   const twin square = mul(r, r);
   const double s = square.hi;
-  const auto& c = coefficients().inverse;
-  const auto signed_term = [&](int k) { return (k / 2) % 2 == 0 ? c[k].hi : -c[k].hi; };
-  int n = (max_term % 2 == 1) == odd ? max_term : max_term - 1;
-  double tail = signed_term(n);
-  for (n -= 2; n > exact_terms; n -= 2) tail = tail * s + signed_term(n);
+  int n = last_term(odd);
+  double tail = term(n).hi;
+  for (n -= 2; n > exact_terms; n -= 2) tail = tail * s + term(n).hi;
   const double carried = tail * s;  // the terms past n, over r^n
-  const auto term = [&](int k) { return (k / 2) % 2 == 0 ? c[k] : twin{-c[k].hi, -c[k].lo}; };
   twin sum = add(term(n), {carried, 0.0});
   double reach = 1.0;  // how the tail's error grows on its way down
   for (n -= 2; n >= 0; n -= 2) {
