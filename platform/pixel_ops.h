@@ -229,14 +229,32 @@ struct light_op {
 #endif
 };
 
+#ifdef __SSE2__
+// The last one to three pixels of a row, worked four at once on a copy: the
+// missing sources are fully transparent, which leaves a pixel as it was in
+// every mode.
+template <class Op, class Fetch>
+void blend_tail(const Op& op, std::uint32_t* d, int n, Fetch&& fetch) {
+  alignas(16) std::uint32_t src[4] = {0, 0, 0, 0}, dst[4] = {0, 0, 0, 0};
+  for (int k = 0; k < n; ++k) {
+    src[k] = fetch();
+    dst[k] = d[k];
+  }
+  op.four(dst, _mm_load_si128(reinterpret_cast<const __m128i*>(src)));
+  for (int k = 0; k < n; ++k) d[k] = dst[k];
+}
+#endif
+
 // A row of source pixels over a row of the frame.
 template <class Op>
 void blend_row(const Op& op, std::uint32_t* d, const std::uint32_t* s, int n) {
   int i = 0;
 #ifdef __SSE2__
   for (; i + 4 <= n; i += 4) op.four(d + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-#endif
+  if (i < n) blend_tail(op, d + i, n - i, [&] { return s[i++]; });
+#else
   for (; i < n; ++i) op(d[i], s[i]);
+#endif
 }
 
 // A row of the frame over source pixels fetched one by one (fetch(k) gives
@@ -250,8 +268,10 @@ void blend_fetched(const Op& op, std::uint32_t* d, int n, Fetch&& fetch) {
     op.four(d + i, _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1),
                                  static_cast<int>(s0)));
   }
-#endif
+  if (i < n) blend_tail(op, d + i, n - i, fetch);
+#else
   for (; i < n; ++i) op(d[i], fetch());
+#endif
 }
 
 template <bool White, class Body>

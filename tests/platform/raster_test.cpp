@@ -305,6 +305,60 @@ TEST(RasterPlacementAngles, matches_the_inverse_mapping_pixel_for_pixel) {
   }
 }
 
+// A row's run is exactly the pixels whose centres, mapped back in fixed
+// point, land inside the frame: checked pixel by pixel on every row, for
+// placements whose run ends fall between pixels and ones where they fall
+// exactly on a pixel's centre (whole positions, quarter turns, halves).
+TEST(RasterPlacementRows, each_run_holds_exactly_the_pixels_that_land_inside) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  image img(24, 24, 1, 0);
+  int runs = 0;
+  for (int trial = 0; trial < 2000; ++trial) {
+    const bool exact = trial % 2 == 0;
+    const float rotation = exact ? 90.0f * static_cast<float>(rng() % 4) : unit(rng) * 360;
+    const float scale = exact ? std::ldexp(1.0f, static_cast<int>(rng() % 4) - 2) : 0.05f + unit(rng) * 3;
+    const float x =
+        std::floor(unit(rng) * 70 - 3) + (exact ? 0.5f * static_cast<float>(rng() % 2) : unit(rng));
+    const float y = std::floor(unit(rng) * 70 - 3) + (exact ? 0.0f : unit(rng));
+    const pixel_box box{static_cast<int>(rng() % 8), static_cast<int>(rng() % 8),
+                        12 + static_cast<int>(rng() % 12), 12 + static_cast<int>(rng() % 12)};
+    img.handle_x = exact ? static_cast<float>(rng() % 24) : unit(rng) * 24;
+    img.handle_y = exact ? static_cast<float>(rng() % 24) : unit(rng) * 24;
+    double c, s;
+    exact_cos_sin(rotation, c, s);
+    const placement p = place_image(img, x, y, c, s, scale, trial % 3 ? scale : -scale, box);
+    ASSERT_TRUE(p.visible);
+    const auto inside = [&](int px, int py) {
+      std::int64_t u, v;
+      p.locate(px, py, u, v);
+      return u >= p.u_min && u <= p.u_max && v >= p.v_min && v <= p.v_max;
+    };
+    for (int py = p.y_lo - 1; py <= p.y_hi + 1; ++py) {
+      int first = p.x_hi + 1, last = p.x_lo - 1;
+      for (int px = p.x_lo; px <= p.x_hi; ++px)
+        if (py >= p.y_lo && py <= p.y_hi && inside(px, py)) {
+          first = std::min(first, px);
+          last = std::max(last, px);
+        }
+      int x0 = p.x_lo, x1 = p.x_hi;
+      std::int64_t u = 0, v = 0;
+      const bool some = p.clip_row(py, x0, x1, u, v);
+      ASSERT_EQ(some, first <= last) << "trial " << trial << " row " << py;
+      if (!some) continue;
+      ++runs;
+      ASSERT_EQ(x0, first) << "trial " << trial << " row " << py;
+      ASSERT_EQ(x1, last) << "trial " << trial << " row " << py;
+      for (int px = first; px <= last; ++px) ASSERT_TRUE(inside(px, py)) << "the run has a gap";
+      std::int64_t u0, v0;
+      p.locate(x0, py, u0, v0);
+      ASSERT_EQ(u, u0);
+      ASSERT_EQ(v, v0);
+    }
+  }
+  EXPECT_GT(runs, 20000);
+}
+
 TEST(RasterClipping, drawing_across_every_edge_keeps_inside_the_frame) {
   const image img = numbered_image();
   raster r(8, 6);
