@@ -47,7 +47,8 @@ void flip(int sync) {
   platform_context& p = platform();
   if (p.frame_limit == 0 && p.limit_hook) p.limit_hook();  // a run of no frames at all
   start_frame_if_needed();
-  p.frame.finish();
+  // Drawn behind the game's next frame unless presenting reads it at once.
+  p.frame.finish_later();
   p.active->present(p.frame, sync);
   ++p.presented;
   p.frame_started = false;

@@ -1,7 +1,6 @@
 #include "platform/raster.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -150,7 +149,29 @@ void image::apply_mask(int frame) {
 }
 
 raster::raster(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0) {}
+    : width_(width),
+      height_(height),
+      pixels_(static_cast<std::size_t>(width) * height, 0),
+      bands_(std::make_unique<shared_parts>()) {}
+
+raster::raster(raster&& other) noexcept : raster(0, 0) { *this = std::move(other); }
+
+raster& raster::operator=(raster&& other) noexcept {
+  if (this == &other) return *this;
+  // A helper thread drawing either frame holds pointers into it.
+  finish();
+  other.finish();
+  state = other.state;
+  recorder = other.recorder;
+  width_ = other.width_;
+  height_ = other.height_;
+  pixels_ = std::move(other.pixels_);
+  banded_ = other.banded_;
+  fixed_split_ = other.fixed_split_;
+  return *this;
+}
+
+raster::~raster() { finish(); }
 
 void raster::cls() {
   draw_call c;
@@ -204,15 +225,35 @@ void raster::draw(const draw_call& call) {
 void raster::add(const draw_call& call) {
   queued q;
   q.call = call;
-  if (call.what == draw_call::picture) {
-    double c, s;
-    exact_cos_sin(call.st.rotation, c, s);
-    q.shifted = c == 1 && call.st.scale_x == 1.0f && call.st.scale_y == 1.0f;
-    if (!q.shifted) {
-      q.where = place_image(*call.img, call.x, call.y, c, s, call.st.scale_x, call.st.scale_y,
-                            call.img->shown_box(call.frame));
-      if (!q.where.visible) return;
+  q.top = 0;
+  q.bottom = height_;
+  switch (call.what) {
+    case draw_call::clear: break;
+    case draw_call::picture: {
+      double c, s;
+      exact_cos_sin(call.st.rotation, c, s);
+      q.shifted = c == 1 && call.st.scale_x == 1.0f && call.st.scale_y == 1.0f;
+      if (q.shifted) {
+        const shifted_span span(width_, 0, height_, *call.img, call.x, call.y);
+        q.top = span.y0;
+        q.bottom = span.y1;
+      } else {
+        q.where = place_image(*call.img, call.x, call.y, c, s, call.st.scale_x, call.st.scale_y,
+                              call.img->shown_box(call.frame));
+        if (!q.where.visible) return;
+        q.top = std::clamp(q.where.y_lo, 0, height_);
+        q.bottom = std::clamp(q.where.y_hi + 1, 0, height_);
+      }
+      break;
     }
+    case draw_call::line:
+      q.top = std::clamp(std::min(round_to_pixel(call.y), round_to_pixel(call.y2)), 0, height_);
+      q.bottom = std::clamp(std::max(round_to_pixel(call.y), round_to_pixel(call.y2)) + 1, 0, height_);
+      break;
+    case draw_call::rect:
+      q.top = std::clamp(round_to_pixel(call.y), 0, height_);
+      q.bottom = std::clamp(round_to_pixel(call.y + call.y2), 0, height_);
+      break;
   }
   if (banded_) waiting_.push_back(q);
   else run(q, 0, height_);
@@ -254,12 +295,12 @@ void raster::run(const queued& q, int row_begin, int row_end) const {
   }
 }
 
-void raster::run_waiting(int row_begin, int row_end) const {
-  for (std::size_t i = 0; i < waiting_.size(); ++i) {
+void raster::run_list(const std::vector<queued>& calls, int row_begin, int row_end) const {
+  for (std::size_t i = 0; i < calls.size(); ++i) {
     // A frame starts with a clear and the backdrop: both are drawn at once.
     bool together = false;
-    if (waiting_[i].call.what == draw_call::clear && i + 1 < waiting_.size() && waiting_[i + 1].shifted) {
-      const draw_call& c = waiting_[i + 1].call;
+    if (calls[i].call.what == draw_call::clear && i + 1 < calls.size() && calls[i + 1].shifted) {
+      const draw_call& c = calls[i + 1].call;
       pixel_ops::with_blend(c.st, [&](const auto& op) {
         if constexpr (pixel_ops::is_mask<std::decay_t<decltype(op)>>) {
           clear_under_mask(pixels_.data(), width_, row_begin, row_end, *c.img, c.frame, c.x, c.y, op);
@@ -268,51 +309,63 @@ void raster::run_waiting(int row_begin, int row_end) const {
       });
     }
     if (together) ++i;
-    else run(waiting_[i], row_begin, row_end);
+    else if (calls[i].top < row_end && calls[i].bottom > row_begin) run(calls[i], row_begin, row_end);
   }
 }
 
 void raster::draw_in_bands(bool on, int split_row) {
   finish();
   banded_ = on;
-  fixed_split_ = split_row;
-  split_ = split_row >= 0 ? std::min(split_row, height_) : height_ / 2;
+  fixed_split_ = split_row >= 0 ? std::min(split_row, height_) : -1;
 }
 
 void raster::keep_until_drawn(std::shared_ptr<const image> picture) {
   if (banded_) kept_.push_back(std::move(picture));
 }
 
-void raster::finish() const {
+namespace {
+// Bands small enough that the two threads share out the frame's work evenly
+// whichever rows it falls on, large enough that walking the list of calls
+// for each costs little.
+constexpr int rows_per_band = 60;
+}  // namespace
+
+void raster::band_rows(int band, int& row_begin, int& row_end) const {
+  if (fixed_split_ >= 0) {
+    row_begin = band == 0 ? 0 : fixed_split_;
+    row_end = band == 0 ? fixed_split_ : height_;
+    return;
+  }
+  row_begin = band * rows_per_band;
+  row_end = std::min(height_, row_begin + rows_per_band);
+}
+
+void raster::start_drawing() const {
+  bands_->finish();
+  drawing_.clear();
+  drawing_kept_.clear();
   if (waiting_.empty()) {
     kept_.clear();
     return;
   }
-  const int split = split_;
-  if (fixed_split_ >= 0) {
-    run_side_by_side([&] { run_waiting(0, split); }, [&] { run_waiting(split, height_); });
-  } else {
-    // The split follows the work: the band that took longer gives up rows.
-    using clock = std::chrono::steady_clock;
-    clock::duration upper{}, lower{};
-    run_side_by_side(
-        [&] {
-          const auto t = clock::now();
-          run_waiting(0, split);
-          upper = clock::now() - t;
-        },
-        [&] {
-          const auto t = clock::now();
-          run_waiting(split, height_);
-          lower = clock::now() - t;
-        });
-    const int step = std::max(1, height_ / 96);
-    if (upper > lower * 5 / 4) split_ = std::max(height_ / 4, split - step);
-    else if (lower > upper * 5 / 4) split_ = std::min(height_ - height_ / 4, split + step);
-  }
-  waiting_.clear();
-  kept_.clear();
+  drawing_.swap(waiting_);
+  drawing_kept_.swap(kept_);
+  const int bands = fixed_split_ >= 0 ? 2 : (height_ + rows_per_band - 1) / rows_per_band;
+  bands_->start(bands, [this](int band) {
+    int row_begin, row_end;
+    band_rows(band, row_begin, row_end);
+    run_list(drawing_, row_begin, row_end);
+  });
 }
+
+void raster::finish() const {
+  start_drawing();
+  bands_->finish();
+  drawing_.clear();
+  drawing_kept_.clear();
+}
+
+void raster::finish_later() { start_drawing(); }
 
 void raster::grab(image& img, int x, int y, int frame) const {
   finish();

@@ -10,6 +10,8 @@
 
 #include "platform/placement.h"
 
+class shared_parts;
+
 // Image pixels are 0xAARRGGBB. A is 0 for a masked (transparent) pixel and
 // 255 for an opaque one; glyph images of smooth fonts carry their coverage in A.
 struct image {
@@ -65,13 +67,17 @@ class draw_recorder {
 
 // The frame: 0x00RRGGBB pixels, row by row.
 //
-// A frame may keep its calls in a list and draw them only when its pixels
-// are next read, split into two horizontal bands drawn at once on two
-// threads. Every pixel depends only on the calls covering it, in their order,
-// so the result is the same byte for byte as drawing each call as it comes.
+// A frame may keep its calls in a list and draw them later, split into
+// horizontal bands drawn at once on two threads: when its pixels are next
+// read, or behind the caller's back once it asks. Every pixel depends only on
+// the calls covering it, in their order, so the result is the same byte for
+// byte as drawing each call as it comes.
 class raster {
  public:
   raster(int width = 640, int height = 480);
+  raster(raster&& other) noexcept;
+  raster& operator=(raster&& other) noexcept;
+  ~raster();
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -102,11 +108,15 @@ class raster {
   // of the image, applying its mask. Outside the frame reads as black.
   void grab(image& img, int x, int y, int frame) const;
 
-  // Keeps calls until the pixels are read and then draws them in two bands.
-  // split_row: the first row of the lower band (-1 lets the frame choose).
+  // Keeps calls until the pixels are read and then draws them in bands.
+  // split_row: two bands meeting at that row (-1 lets the frame choose).
   void draw_in_bands(bool on, int split_row = -1);
   // Draws whatever calls are waiting.
   void finish() const;
+  // Starts drawing the waiting calls on the helper thread and returns; the
+  // next read of the pixels, or call of finish, waits for them. Calls made
+  // meanwhile wait for the next frame.
+  void finish_later();
   // Draws a call made before (on this frame or another), as the call's own
   // function would.
   void draw(const draw_call& call);
@@ -121,18 +131,24 @@ class raster {
     draw_call call;
     bool shifted = false;  // neither turned nor scaled
     placement where;
+    int top = 0, bottom = 0;  // the rows it may touch: top .. bottom - 1
   };
   void add(const draw_call& call);
   void run(const queued& q, int row_begin, int row_end) const;
-  void run_waiting(int row_begin, int row_end) const;
+  void run_list(const std::vector<queued>& calls, int row_begin, int row_end) const;
+  void start_drawing() const;
+  void band_rows(int band, int& row_begin, int& row_end) const;
 
   int width_, height_;
   mutable std::vector<std::uint32_t> pixels_;  // drawn into by finish()
   bool banded_ = false;
   int fixed_split_ = -1;
-  mutable int split_ = 0;
   mutable std::vector<queued> waiting_;
   mutable std::vector<std::shared_ptr<const image>> kept_;
+  // The calls being drawn on the helper thread, and what they hold.
+  mutable std::vector<queued> drawing_;
+  mutable std::vector<std::shared_ptr<const image>> drawing_kept_;
+  mutable std::unique_ptr<shared_parts> bands_;
 };
 
 // True when an opaque pixel of frame1 placed by its handle at (x1, y1)

@@ -1,77 +1,98 @@
 #include "platform/two_threads.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
-namespace {
-
-class helper_thread {
- public:
-  helper_thread() : thread_([this] { serve(); }) {}
-
-  // When the helper has not started its piece by the time the caller's own
-  // is done (a busy machine may keep it waiting for a core), the caller takes
-  // it back and runs it too, so two pieces never take longer than one after
-  // the other.
-  void run(const std::function<void()>& work, const std::function<void()>& own) {
-    std::lock_guard turn(turn_);
-    {
-      std::lock_guard lock(mutex_);
-      work_ = &work;
-      taken_ = false;
-    }
-    wake_.notify_one();
-    own();
-    std::unique_lock lock(mutex_);
-    if (!taken_) {
-      work_ = nullptr;
-      lock.unlock();
-      work();
-      return;
-    }
-    done_.wait(lock, [this] { return work_ == nullptr; });
-  }
-
- private:
-  void serve() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return work_ != nullptr && !taken_; });
-      taken_ = true;
-      const std::function<void()>& work = *work_;
-      lock.unlock();
-      work();
-      lock.lock();
-      work_ = nullptr;
-      done_.notify_one();
-    }
-  }
-
-  std::mutex turn_;
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  const std::function<void()>* work_ = nullptr;
-  bool taken_ = false;  // the helper has started on work_
-  std::thread thread_;
-};
-
-}  // namespace
-
-// A browser build without threads runs both pieces in turn.
+// A browser build without threads runs every part on the caller.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 constexpr bool threads_available = false;
 #else
 constexpr bool threads_available = true;
 #endif
 
-void run_side_by_side(const std::function<void()>& first, const std::function<void()>& second) {
-  if (!threads_available || std::thread::hardware_concurrency() < 2) {
-    first();
-    second();
-    return;
+class helper_thread {
+ public:
+  helper_thread() : thread_([this] { serve(); }) {}
+
+  // False when the helper is busy with another caller's parts.
+  bool hand(shared_parts& job) {
+    std::lock_guard lock(mutex_);
+    if (job_) return false;
+    job_ = &job;
+    job.handed_ = true;
+    job.taken_ = false;
+    wake_.notify_one();
+    return true;
   }
+
+  // Called once the caller has run every part left. When the helper has not
+  // begun by then (a busy machine may keep it waiting for a core), the job is
+  // taken back, so the parts never take longer than running them all on the
+  // caller. True when the helper has begun: the caller waits for it.
+  bool take_back_unless_begun(shared_parts& job) {
+    std::lock_guard lock(mutex_);
+    if (!job.handed_) return false;
+    if (!job.taken_) {
+      job_ = nullptr;
+      job.handed_ = false;
+      return false;
+    }
+    return true;
+  }
+
+  void wait_until_done(shared_parts& job) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return !job.handed_; });
+  }
+
+ private:
+  void serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return job_ != nullptr && !job_->taken_; });
+      shared_parts& job = *job_;
+      job.taken_ = true;
+      lock.unlock();
+      job.run_parts();
+      lock.lock();
+      job.handed_ = false;
+      job_ = nullptr;
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  shared_parts* job_ = nullptr;
+  std::thread thread_;
+};
+
+namespace {
+helper_thread* the_helper() {
+  if (!threads_available || std::thread::hardware_concurrency() < 2) return nullptr;
   // Never destroyed, so frames finished during the program's exit still have it.
-  static helper_thread& helper = *new helper_thread;
-  helper.run(first, second);
+  static helper_thread* helper = new helper_thread;
+  return helper;
+}
+}  // namespace
+
+void shared_parts::run_parts() {
+  for (int k = next_.fetch_add(1); k < count_; k = next_.fetch_add(1)) part_(k);
+}
+
+void shared_parts::start(int count, std::function<void(int)> part) {
+  finish();
+  if (count <= 0) return;
+  part_ = std::move(part);
+  next_.store(0);
+  count_ = count;
+  if (helper_thread* helper = the_helper()) helper->hand(*this);
+}
+
+void shared_parts::finish() {
+  if (count_ == 0) return;
+  run_parts();
+  helper_thread* helper = the_helper();
+  if (helper && helper->take_back_unless_begun(*this)) helper->wait_until_done(*this);
+  count_ = 0;
+  part_ = nullptr;
 }

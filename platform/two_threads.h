@@ -1,10 +1,38 @@
-// Runs two pieces of work at once: one on a helper thread kept for the
-// purpose, one on the caller's thread. With a single core, or while the
-// helper cannot get a core in time, both run on the caller, one after the
-// other.
+// Work in numbered parts shared between the caller and a helper thread kept
+// for the purpose: the helper starts on the parts at once, and the caller
+// joins in when it needs the result, taking whatever parts are left. With a
+// single core, or while the helper cannot get a core in time, the caller
+// runs them all.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
-// Returns when both are done. Calls from several threads take turns.
-void run_side_by_side(const std::function<void()>& first, const std::function<void()>& second);
+class shared_parts {
+ public:
+  shared_parts() = default;
+  shared_parts(const shared_parts&) = delete;
+  shared_parts& operator=(const shared_parts&) = delete;
+  ~shared_parts() { finish(); }
+
+  // Hands part(0) .. part(count - 1) to the helper and returns at once. The
+  // parts may run in any order and at the same time. Finishes any parts
+  // started before.
+  void start(int count, std::function<void(int)> part);
+  // Runs the parts nobody has started, then waits for the rest.
+  void finish();
+  bool busy() const { return count_ > 0; }
+
+ private:
+  friend class helper_thread;
+  void run_parts();
+
+  std::function<void(int)> part_;
+  int count_ = 0;
+  std::atomic<int> next_{0};
+  // Guarded by the helper's lock: handed over, and whether the helper has
+  // begun on it.
+  bool handed_ = false, taken_ = false;
+};

@@ -2,7 +2,9 @@
 // must leave the same bytes wherever the bands meet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,7 +98,7 @@ TEST_P(RasterBands, give_the_bytes_of_one_pass_wherever_the_bands_meet) {
   const std::vector<std::uint32_t> one_pass = drawn(calls, false, -1);
   // The frame before drawing is noise: the calls must have changed it.
   ASSERT_NE(one_pass, drawn({}, false, -1));
-  for (const int split : {0, 1, 20, 33, 34, 35, 36, 37, 50, H - 1, H}) {
+  for (const int split : {-1, 0, 1, 20, 33, 34, 35, 36, 37, 50, H - 1, H}) {
     const std::vector<std::uint32_t> bands = drawn(calls, true, split);
     ASSERT_EQ(bands.size(), one_pass.size());
     int first_diff = -1;
@@ -170,6 +172,69 @@ TEST(RasterBandsWaiting, reading_or_grabbing_draws_the_waiting_calls) {
   image shot(4, 4, 1, 0);
   r.grab(shot, 0, 0, 0);
   EXPECT_EQ(shot.frames[0][0], 0xFF000000u);
+}
+
+// Frames drawn behind the caller's back: each frame's calls wait for the
+// frame before, and reading the pixels gives the bytes of drawing every call
+// in turn.
+std::vector<std::vector<draw_call>> three_frames() {
+  std::vector<std::vector<draw_call>> frames(3);
+  for (int i = 0; i < 40; ++i)
+    frames[0].push_back(picture(static_cast<float>(i * 7 % W), static_cast<float>(i * 11 % H), 3 + i % 2,
+                                static_cast<float>(i * 31), 0.5f + 0.05f * static_cast<float>(i % 20), 1.5f,
+                                0.6f));
+  frames[1] = {clear(), rect(3, 4, 60, 50), line(0, 0, W, H, true), picture(40, 30, 1, 45, 3, 3)};
+  for (int i = 0; i < 30; ++i)
+    frames[2].push_back(picture(static_cast<float>(i * 13 % W), static_cast<float>(i * 5 % H), 4,
+                                static_cast<float>(i * 17), 2, 2, 0.3f));
+  return frames;
+}
+
+std::vector<std::uint32_t> noise_then(const std::vector<std::vector<draw_call>>& frames, bool behind) {
+  raster r(W, H);
+  for (int i = 0; i < W * H; ++i) r.pixels()[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
+  r.draw_in_bands(behind);
+  for (const auto& frame : frames) {
+    for (const draw_call& c : frame) r.draw(c);
+    if (behind) r.finish_later();
+  }
+  return {r.pixels(), r.pixels() + W * H};
+}
+
+TEST(RasterBandsBehind, frames_drawn_behind_the_caller_give_the_bytes_of_one_pass) {
+  const auto frames = three_frames();
+  const std::vector<std::uint32_t> one_pass = noise_then(frames, false);
+  for (int attempt = 0; attempt < 50; ++attempt) ASSERT_EQ(noise_then(frames, true), one_pass);
+}
+
+// A frame moved, or let go, while it is drawn waits for the drawing first;
+// a picture it holds outlives the drawing.
+TEST(RasterBandsBehind, a_frame_moved_or_let_go_while_drawing_is_drawn_first) {
+  const auto frames = three_frames();
+  raster one_pass(W, H);
+  for (const draw_call& c : frames[0]) one_pass.draw(c);
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    raster r(W, H);
+    r.draw_in_bands(true);
+    for (const draw_call& c : frames[0]) r.draw(c);
+    auto held = std::make_shared<image>(sprite());
+    draw_call c = picture(30, 30, 3, 10, 2, 2);
+    c.img = held.get();
+    r.draw(c);
+    r.keep_until_drawn(held);
+    held.reset();
+    r.finish_later();
+    raster moved = std::move(r);
+    one_pass.draw(picture(30, 30, 3, 10, 2, 2));
+    ASSERT_TRUE(std::equal(moved.pixels(), moved.pixels() + W * H, one_pass.pixels()));
+    one_pass = raster(W, H);
+    for (const draw_call& f : frames[0]) one_pass.draw(f);
+
+    raster dropped(W, H);
+    dropped.draw_in_bands(true);
+    for (const draw_call& f : frames[2]) dropped.draw(f);
+    dropped.finish_later();
+  }
 }
 
 }  // namespace

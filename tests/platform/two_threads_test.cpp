@@ -1,0 +1,58 @@
+// Parts shared between the caller and the helper thread: each part runs
+// exactly once, and finishing returns only when every part is done.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "platform/two_threads.h"
+
+namespace {
+
+// Enough work per part that the helper and the caller overlap.
+void busy(std::atomic<int>& counter) {
+  volatile int sink = 0;
+  for (int i = 0; i < 2000; ++i) sink = sink + i;
+  counter.fetch_add(1);
+}
+
+TEST(SharedParts, every_part_runs_once_and_finishing_waits_for_all) {
+  constexpr int parts_per_round = 24, rounds = 300;
+  std::vector<std::atomic<int>> runs(parts_per_round);
+  shared_parts parts;
+  for (int round = 0; round < rounds; ++round) {
+    parts.start(parts_per_round, [&](int k) { busy(runs[static_cast<std::size_t>(k)]); });
+    if (round % 3 == 0) {
+      parts.finish();
+      for (const auto& r : runs) ASSERT_EQ(r.load(), round + 1) << "round " << round;
+    }
+    // Otherwise the next start finishes these first.
+  }
+  parts.finish();
+  EXPECT_FALSE(parts.busy());
+  for (const auto& r : runs) EXPECT_EQ(r.load(), rounds);
+}
+
+TEST(SharedParts, a_second_caller_while_the_helper_is_busy_runs_its_own_parts) {
+  std::vector<std::atomic<int>> first(40), second(40);
+  for (int round = 0; round < 50; ++round) {
+    shared_parts a, b;
+    a.start(40, [&](int k) { busy(first[static_cast<std::size_t>(k)]); });
+    b.start(40, [&](int k) { busy(second[static_cast<std::size_t>(k)]); });
+    b.finish();
+    for (const auto& r : second) ASSERT_EQ(r.load(), round + 1);
+    a.finish();
+    for (const auto& r : first) ASSERT_EQ(r.load(), round + 1);
+  }
+}
+
+TEST(SharedParts, no_parts_is_nothing_to_wait_for) {
+  shared_parts parts;
+  int calls = 0;
+  parts.start(0, [&](int) { ++calls; });
+  EXPECT_FALSE(parts.busy());
+  parts.finish();
+  EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
