@@ -230,18 +230,27 @@ struct light_op {
 };
 
 #ifdef __SSE2__
-// The last one to three pixels of a row, worked four at once on a copy: the
+// The last one to three pixels (n) of a row, worked four at once on a copy: the
 // missing sources are fully transparent, which leaves a pixel as it was in
 // every mode.
 template <class Op, class Fetch>
 void blend_tail(const Op& op, std::uint32_t* d, int n, Fetch&& fetch) {
+  // Spelled out: a loop of at most three here would become a call to memcpy.
   alignas(16) std::uint32_t src[4] = {0, 0, 0, 0}, dst[4] = {0, 0, 0, 0};
-  for (int k = 0; k < n; ++k) {
-    src[k] = fetch();
-    dst[k] = d[k];
+  src[0] = fetch();
+  dst[0] = d[0];
+  if (n > 1) {
+    src[1] = fetch();
+    dst[1] = d[1];
+  }
+  if (n > 2) {
+    src[2] = fetch();
+    dst[2] = d[2];
   }
   op.four(dst, _mm_load_si128(reinterpret_cast<const __m128i*>(src)));
-  for (int k = 0; k < n; ++k) d[k] = dst[k];
+  d[0] = dst[0];
+  if (n > 1) d[1] = dst[1];
+  if (n > 2) d[2] = dst[2];
 }
 #endif
 
