@@ -1,6 +1,8 @@
 #include "platform/raster.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -54,22 +56,22 @@ void copy_shifted(std::uint32_t* dst, int dst_w, int row_begin, int row_end, con
     pixel_ops::blend_row(op, dst + py * dst_w + span.x0, span.source(img, frame, py), span.x1 - span.x0);
 }
 
-// A clear and then a masked picture, in one pass: the picture lands on black,
-// so the frame is neither cleared first nor read.
+// Columns x0..x1-1 of a row of a clear and then a masked picture, in one
+// pass: the picture lands on black, so the frame is not read.
 template <bool White>
-void clear_under_mask(std::uint32_t* dst, int dst_w, int row_begin, int row_end, const image& img, int frame,
-                      float x, float y, const pixel_ops::mask_op<White>& op) {
-  const shifted_span span(dst_w, row_begin, row_end, img, x, y);
-  for (int py = row_begin; py < row_end; ++py) {
-    std::uint32_t* row = dst + static_cast<std::size_t>(py) * dst_w;
-    if (!span.covers(py)) {
-      std::memset(row, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(dst_w));
-      continue;
-    }
-    std::memset(row, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(span.x0));
-    pixel_ops::mask_over_black(op, row + span.x0, span.source(img, frame, py), span.x1 - span.x0);
-    std::memset(row + span.x1, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(dst_w - span.x1));
+void backdrop_row(std::uint32_t* row, int py, int x0, int x1, const shifted_span& span, const image& img,
+                  int frame, const pixel_ops::mask_op<White>& op) {
+  const auto zero = [row](int from, int to) {
+    if (to > from) std::memset(row + from, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(to - from));
+  };
+  if (!span.covers(py)) {
+    zero(x0, x1);
+    return;
   }
+  const int a = std::clamp(span.x0, x0, x1), b = std::clamp(span.x1, x0, x1);
+  zero(x0, a);
+  if (b > a) pixel_ops::mask_over_black(op, row + a, span.source(img, frame, py) + (a - span.x0), b - a);
+  zero(b, x1);
 }
 
 template <class Op>
@@ -117,6 +119,8 @@ void walk_line(const draw_call& c, Body&& plot) {
 
 // The smallest rectangle holding every pixel of the frame that is not fully
 // transparent (empty when there is none).
+std::atomic<std::uint64_t> next_serial{1};
+
 pixel_box shown_part(const image& img, int frame) {
   pixel_box box{img.width, img.height, -1, -1};
   const std::uint32_t* px = img.pixels(frame);
@@ -138,9 +142,14 @@ image::image(int w, int h, int frame_count, int image_flags)
       height(std::max(0, h)),
       flags(image_flags),
       frames(std::max(0, frame_count),
-             std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)) {}
+             std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)) {
+  renew_serial();
+}
+
+void image::renew_serial() { serial_ = next_serial.fetch_add(1, std::memory_order_relaxed); }
 
 void image::apply_mask(int frame) {
+  renew_serial();
   const bool masked = flags & 1;
   for (std::uint32_t& p : frames[frame]) {
     const std::uint32_t rgb = p & rgb_bits;
@@ -152,7 +161,22 @@ raster::raster(int width, int height)
     : width_(width),
       height_(height),
       pixels_(static_cast<std::size_t>(width) * height, 0),
-      bands_(std::make_unique<shared_parts>()) {}
+      bands_(std::make_unique<shared_parts>()) {
+  while (((std::max(width, 1) - 1) >> block_shift_) >= 64) ++block_shift_;
+  drawn_over_.assign(static_cast<std::size_t>(std::max(height, 0)), ~std::uint64_t{0});
+}
+
+// The next backdrop is drawn whole.
+void raster::forget_backdrop() const { shown_ = backdrop{}; }
+
+std::uint64_t raster::blocks_between(int x0, int x1) const {
+  x0 = std::clamp(x0, 0, width_);
+  x1 = std::clamp(x1, 0, width_);
+  if (x0 >= x1) return 0;
+  const int first = x0 >> block_shift_, last = (x1 - 1) >> block_shift_;
+  const std::uint64_t up_to_last = last >= 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (last + 1)) - 1;
+  return up_to_last & ~((std::uint64_t{1} << first) - 1);
+}
 
 raster::raster(raster&& other) noexcept : raster(0, 0) { *this = std::move(other); }
 
@@ -168,6 +192,10 @@ raster& raster::operator=(raster&& other) noexcept {
   pixels_ = std::move(other.pixels_);
   banded_ = other.banded_;
   fixed_split_ = other.fixed_split_;
+  block_shift_ = other.block_shift_;
+  drawn_over_ = std::move(other.drawn_over_);
+  forget_backdrop();
+  other.forget_backdrop();
   return *this;
 }
 
@@ -227,36 +255,49 @@ void raster::add(const draw_call& call) {
   q.call = call;
   q.top = 0;
   q.bottom = height_;
+  q.blocks = ~std::uint64_t{0};
   switch (call.what) {
     case draw_call::clear: break;
     case draw_call::picture: {
       double c, s;
       exact_cos_sin(call.st.rotation, c, s);
       q.shifted = c == 1 && call.st.scale_x == 1.0f && call.st.scale_y == 1.0f;
+      q.serial = call.img->serial();
       if (q.shifted) {
         const shifted_span span(width_, 0, height_, *call.img, call.x, call.y);
         q.top = span.y0;
         q.bottom = span.y1;
+        q.blocks = blocks_between(span.x0, span.x1);
       } else {
         q.where = place_image(*call.img, call.x, call.y, c, s, call.st.scale_x, call.st.scale_y,
                               call.img->shown_box(call.frame));
         if (!q.where.visible) return;
         q.top = std::clamp(q.where.y_lo, 0, height_);
         q.bottom = std::clamp(q.where.y_hi + 1, 0, height_);
+        q.blocks = blocks_between(q.where.x_lo, q.where.x_hi + 1);
       }
       break;
     }
-    case draw_call::line:
-      q.top = std::clamp(std::min(round_to_pixel(call.y), round_to_pixel(call.y2)), 0, height_);
-      q.bottom = std::clamp(std::max(round_to_pixel(call.y), round_to_pixel(call.y2)) + 1, 0, height_);
+    case draw_call::line: {
+      const int x = round_to_pixel(call.x), y = round_to_pixel(call.y);
+      const int x2 = round_to_pixel(call.x2), y2 = round_to_pixel(call.y2);
+      q.top = std::clamp(std::min(y, y2), 0, height_);
+      q.bottom = std::clamp(std::max(y, y2) + 1, 0, height_);
+      q.blocks = blocks_between(std::min(x, x2), std::max(x, x2) + 1);
       break;
+    }
     case draw_call::rect:
       q.top = std::clamp(round_to_pixel(call.y), 0, height_);
       q.bottom = std::clamp(round_to_pixel(call.y + call.y2), 0, height_);
+      q.blocks = blocks_between(round_to_pixel(call.x), round_to_pixel(call.x + call.x2));
       break;
   }
-  if (banded_) waiting_.push_back(q);
-  else run(q, 0, height_);
+  if (banded_) {
+    waiting_.push_back(q);
+  } else {
+    run(q, 0, height_);
+    forget_backdrop();
+  }
 }
 
 void raster::run(const queued& q, int row_begin, int row_end) const {
@@ -295,21 +336,55 @@ void raster::run(const queued& q, int row_begin, int row_end) const {
   }
 }
 
-void raster::run_list(const std::vector<queued>& calls, int row_begin, int row_end) const {
+bool raster::starts_backdrop(const std::vector<queued>& calls, std::size_t i) {
+  if (calls[i].call.what != draw_call::clear || i + 1 >= calls.size() || !calls[i + 1].shifted) return false;
+  const int blend = calls[i + 1].call.st.blend;
+  return blend != 3 && blend != 4;  // every other mode masks
+}
+
+raster::backdrop raster::backdrop_of(const queued& picture) {
+  const draw_call& c = picture.call;
+  return {c.img, picture.serial, c.frame, c.x, c.y, c.st.r, c.st.g, c.st.b};
+}
+
+void raster::draw_backdrop(const draw_call& picture, bool shown_before, int row_begin, int row_end) const {
+  const shifted_span span(width_, row_begin, row_end, *picture.img, picture.x, picture.y);
+  pixel_ops::with_blend(picture.st, [&](const auto& op) {
+    if constexpr (pixel_ops::is_mask<std::decay_t<decltype(op)>>) {
+      for (int py = row_begin; py < row_end; ++py) {
+        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(py) * width_;
+        std::uint64_t& over = drawn_over_[static_cast<std::size_t>(py)];
+        if (!shown_before) over = ~std::uint64_t{0};
+        // Only the blocks calls drew in since the same backdrop was drawn
+        // need it again; the rest still show it.
+        while (over) {
+          const int first = std::countr_zero(over);
+          const int count = std::countr_one(over >> first);
+          const int x0 = first << block_shift_;
+          const int x1 = std::min(width_, (first + count) << block_shift_);
+          if (x0 < x1) backdrop_row(row, py, x0, x1, span, *picture.img, picture.frame, op);
+          over = count + first >= 64 ? 0 : over & ~(((std::uint64_t{1} << count) - 1) << first);
+        }
+      }
+    }
+  });
+}
+
+void raster::run_list(const std::vector<queued>& calls, backdrop shown, int row_begin, int row_end) const {
   for (std::size_t i = 0; i < calls.size(); ++i) {
     // A frame starts with a clear and the backdrop: both are drawn at once.
-    bool together = false;
-    if (calls[i].call.what == draw_call::clear && i + 1 < calls.size() && calls[i + 1].shifted) {
-      const draw_call& c = calls[i + 1].call;
-      pixel_ops::with_blend(c.st, [&](const auto& op) {
-        if constexpr (pixel_ops::is_mask<std::decay_t<decltype(op)>>) {
-          clear_under_mask(pixels_.data(), width_, row_begin, row_end, *c.img, c.frame, c.x, c.y, op);
-          together = true;
-        }
-      });
+    if (starts_backdrop(calls, i)) {
+      const backdrop now = backdrop_of(calls[i + 1]);
+      draw_backdrop(calls[i + 1].call, shown == now && shown.img, row_begin, row_end);
+      shown = now;
+      ++i;
+      continue;
     }
-    if (together) ++i;
-    else if (calls[i].top < row_end && calls[i].bottom > row_begin) run(calls[i], row_begin, row_end);
+    const queued& q = calls[i];
+    if (q.top >= row_end || q.bottom <= row_begin) continue;
+    run(q, row_begin, row_end);
+    for (int py = std::max(q.top, row_begin); py < std::min(q.bottom, row_end); ++py)
+      drawn_over_[static_cast<std::size_t>(py)] |= q.blocks;
   }
 }
 
@@ -350,11 +425,14 @@ void raster::start_drawing() const {
   }
   drawing_.swap(waiting_);
   drawing_kept_.swap(kept_);
+  const backdrop shown_at_start = shown_;
+  for (std::size_t i = 0; i < drawing_.size(); ++i)
+    if (starts_backdrop(drawing_, i)) shown_ = backdrop_of(drawing_[i + 1]);
   const int bands = fixed_split_ >= 0 ? 2 : (height_ + rows_per_band - 1) / rows_per_band;
-  bands_->start(bands, [this](int band) {
+  bands_->start(bands, [this, shown_at_start](int band) {
     int row_begin, row_end;
     band_rows(band, row_begin, row_end);
-    run_list(drawing_, row_begin, row_end);
+    run_list(drawing_, shown_at_start, row_begin, row_end);
   });
 }
 

@@ -30,11 +30,23 @@ struct image {
   pixel_box shown_box(int frame) const {
     return frame < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(frame)] : whole_frame();
   }
-  std::uint32_t* pixels(int frame) { return frames[frame].data(); }
+  // Pixels written after the image is first drawn go through here (or grab):
+  // a frame that showed this image as its backdrop keeps those pixels only
+  // while the image's serial stays the same.
+  std::uint32_t* pixels(int frame) {
+    renew_serial();
+    return frames[frame].data();
+  }
   const std::uint32_t* pixels(int frame) const { return frames[frame].data(); }
+  // Differs from every serial any image has had before.
+  std::uint64_t serial() const { return serial_; }
   // Pure black becomes transparent when the image is masked; every other
   // pixel becomes opaque.
   void apply_mask(int frame);
+
+ private:
+  void renew_serial();
+  std::uint64_t serial_ = 0;
 };
 
 struct draw_state {
@@ -83,6 +95,7 @@ class raster {
   int height() const { return height_; }
   std::uint32_t* pixels() {
     finish();
+    forget_backdrop();  // the caller may write anywhere
     return pixels_.data();
   }
   const std::uint32_t* pixels() const {
@@ -131,13 +144,30 @@ class raster {
     draw_call call;
     bool shifted = false;  // neither turned nor scaled
     placement where;
-    int top = 0, bottom = 0;  // the rows it may touch: top .. bottom - 1
+    int top = 0, bottom = 0;   // the rows it may touch: top .. bottom - 1
+    std::uint64_t blocks = 0;  // the column blocks it may touch, one bit each
+    std::uint64_t serial = 0;  // the picture's, when the call was made
   };
+  // A clear and an unturned masked picture after it, drawn as one: where no
+  // call has drawn since, the frame still shows it.
+  struct backdrop {
+    const image* img = nullptr;  // none: the frame shows no known backdrop
+    std::uint64_t serial = 0;
+    int frame = 0;
+    float x = 0, y = 0;
+    int r = 0, g = 0, b = 0;
+    bool operator==(const backdrop&) const = default;
+  };
+  static bool starts_backdrop(const std::vector<queued>& calls, std::size_t i);
+  static backdrop backdrop_of(const queued& picture);
   void add(const draw_call& call);
   void run(const queued& q, int row_begin, int row_end) const;
-  void run_list(const std::vector<queued>& calls, int row_begin, int row_end) const;
+  void run_list(const std::vector<queued>& calls, backdrop shown, int row_begin, int row_end) const;
+  void draw_backdrop(const draw_call& picture, bool shown_before, int row_begin, int row_end) const;
+  void forget_backdrop() const;
   void start_drawing() const;
   void band_rows(int band, int& row_begin, int& row_end) const;
+  std::uint64_t blocks_between(int x0, int x1) const;
 
   int width_, height_;
   mutable std::vector<std::uint32_t> pixels_;  // drawn into by finish()
@@ -149,6 +179,11 @@ class raster {
   mutable std::vector<queued> drawing_;
   mutable std::vector<std::shared_ptr<const image>> drawing_kept_;
   mutable std::unique_ptr<shared_parts> bands_;
+  // The backdrop the frame shows wherever no call has drawn since, and for
+  // each row the blocks of columns calls have drawn in.
+  mutable backdrop shown_;
+  mutable std::vector<std::uint64_t> drawn_over_;
+  int block_shift_ = 0;  // a block is 1 << block_shift_ columns
 };
 
 // True when an opaque pixel of frame1 placed by its handle at (x1, y1)

@@ -34,13 +34,16 @@ class banded_frames_test : public game_test, public ::testing::WithParamInterfac
     raster& frame = frame_raster();
     const int n = frame.width() * frame.height();
     raster one_pass(frame.width(), frame.height());
-    std::copy_n(frame.pixels(), n, one_pass.pixels());
+    // Read through const: reading for writing would make the frame draw its
+    // next backdrop whole rather than only where calls drew over it.
+    const raster& seen = frame;
+    std::copy_n(seen.pixels(), n, one_pass.pixels());
     call_list list;
     frame.recorder = &list;
     draw_frame();
     frame.recorder = nullptr;
     for (const draw_call& c : list.calls) one_pass.draw(c);
-    const std::uint32_t* got = frame.pixels();
+    const std::uint32_t* got = seen.pixels();
     const std::uint32_t* want = one_pass.pixels();
     const auto diff = std::mismatch(got, got + n, want).first - got;
     ++frames_;
