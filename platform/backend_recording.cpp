@@ -134,7 +134,7 @@ class recording_backend : public backend {
 
   std::vector<int> starting_options(const std::vector<int>& from_settings) override {
     std::string line = "options";
-    for (const int v : from_settings) line += " " + std::to_string(v);
+    for (const int v : from_settings) line.append(" ").append(std::to_string(v));
     note(presented(), line);
     return from_settings;
   }
@@ -190,7 +190,7 @@ class recording_backend : public backend {
     const bool changed = std::any_of(clock_.begin(), clock_.end(), [&](int ms) { return ms != last_clock_; });
     if (changed) {
       std::string words = "clock";
-      for (int ms : clock_) words += " " + std::to_string(ms);
+      for (int ms : clock_) words.append(" ").append(std::to_string(ms));
       note(clock_frame_, words);
       last_clock_ = clock_.back();
     }
@@ -203,7 +203,7 @@ class recording_backend : public backend {
     while (!runs_.empty() && runs_.back() == 0) runs_.pop_back();
     if (!runs_.empty()) {
       std::string words = "suspended";
-      for (int n : runs_) words += " " + std::to_string(n);
+      for (int n : runs_) words.append(" ").append(std::to_string(n));
       note(suspension_frame_, words);
     }
     runs_.clear();
@@ -218,7 +218,7 @@ class recording_backend : public backend {
     for (const auto& key : keys_) {
       const auto it =
           std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == key; });
-      words += " " + hex8(it == fields.end() ? 0 : digest_hash(it->second));
+      words.append(" ").append(hex8(it == fields.end() ? 0 : digest_hash(it->second)));
     }
     note(frame, words);
   }
