@@ -138,7 +138,7 @@ const whole_degrees& whole_degree_table() {
 }  // namespace
 
 void exact_cos_sin(double degrees, double& c, double& s) {
-  double turn = std::fmod(degrees, 360.0);
+  double turn = degrees >= 0.0 && degrees < 360.0 ? degrees : std::fmod(degrees, 360.0);  // fmod is slow
   if (turn < 0) turn += 360.0;
   if (turn == 0) {
     c = 1;

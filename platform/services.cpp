@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -171,8 +172,28 @@ double rnd(double a, double b) {
   return value < high ? value : low;
 }
 
-double sin_deg(double degrees) { return steady_sin(degrees * std::numbers::pi / 180.0); }
-double cos_deg(double degrees) { return steady_cos(degrees * std::numbers::pi / 180.0); }
+namespace {
+// The game often asks for the same angle twice in a row (a bee's place on the
+// ring, then its letter's); our sine and cosine are slow, so each remembers
+// its last answer.
+struct last_answer {
+  double degrees = 0, value = 0;
+  bool known = false;
+};
+
+template <double (*Steady)(double)>
+double in_degrees(double degrees) {
+  thread_local last_answer last;
+  // Compared bit for bit: -0 and 0 are equal but have sines of their own signs.
+  if (last.known && std::bit_cast<std::uint64_t>(last.degrees) == std::bit_cast<std::uint64_t>(degrees))
+    return last.value;
+  last = {degrees, Steady(degrees * std::numbers::pi / 180.0), true};
+  return last.value;
+}
+}  // namespace
+
+double sin_deg(double degrees) { return in_degrees<steady_sin>(degrees); }
+double cos_deg(double degrees) { return in_degrees<steady_cos>(degrees); }
 
 // ---- Process ----
 void set_app_title(const std::string& title) { platform().active->set_title(title); }

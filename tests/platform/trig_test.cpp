@@ -4,10 +4,13 @@
 #include "platform/trig.h"
 
 #include "platform/placement.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <random>
 
@@ -107,6 +110,23 @@ TEST(Trig, QuarterTurnsAndNonFiniteAngles) {
   EXPECT_EQ(steady_cos(std::numbers::pi), -1.0);
   EXPECT_TRUE(std::isnan(steady_sin(INFINITY)));
   EXPECT_TRUE(std::isnan(steady_cos(NAN)));
+}
+
+// The game's sine and cosine in degrees remember their last answer: asked the
+// same again, or something else in between, they give the steady value of the
+// angle asked, down to the sign of a zero.
+TEST(Trig, DegreesGiveTheSteadyValueWhateverWasAskedBefore) {
+  const auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
+           (std::isnan(a) && std::isnan(b));
+  };
+  for (const double degrees :
+       {30.0, 30.0, 0.0, -0.0, -0.0, 0.0, 1e-300, 30.0, 390.0, double{NAN}, double{NAN}, 725.25, 725.25}) {
+    const double rad = degrees * std::numbers::pi / 180.0;
+    const double s = sin_deg(degrees), c = cos_deg(degrees);
+    EXPECT_TRUE(same(s, steady_sin(rad))) << degrees;
+    EXPECT_TRUE(same(c, steady_cos(rad))) << degrees;
+  }
 }
 
 // Whole-degree turns are looked up rather than worked out each time; the
