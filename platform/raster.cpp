@@ -74,9 +74,18 @@ void backdrop_row(std::uint32_t* row, int py, int x0, int x1, const shifted_span
   zero(b, x1);
 }
 
+// The blocks of 1 << shift columns holding columns x0..x1 (inclusive, x0 <=
+// x1, both on the frame), one bit each.
+std::uint64_t column_blocks(int x0, int x1, int shift) {
+  const int first = x0 >> shift, last = x1 >> shift;
+  const std::uint64_t up_to_last = last >= 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (last + 1)) - 1;
+  return up_to_last & ~((std::uint64_t{1} << first) - 1);
+}
+
+// Marks in drawn_over, row by row, the blocks of columns it draws in.
 template <class Op>
 void map_transformed(std::uint32_t* dst, int dst_w, int row_begin, int row_end, const image& img, int frame,
-                     const placement& p, const Op& op) {
+                     const placement& p, const Op& op, std::uint64_t* drawn_over, int block_shift) {
   const int y0 = std::max(row_begin, p.y_lo), y1 = std::min(row_end - 1, p.y_hi);
   const std::uint32_t* src = img.pixels(frame);
   const int src_w = img.width;
@@ -84,6 +93,7 @@ void map_transformed(std::uint32_t* dst, int dst_w, int row_begin, int row_end, 
     int x0 = std::max(0, p.x_lo), x1 = std::min(dst_w - 1, p.x_hi);
     std::int64_t u, v;
     if (!p.clip_row(py, x0, x1, u, v)) continue;
+    drawn_over[py] |= column_blocks(x0, x1, block_shift);
     pixel_ops::blend_fetched(op, dst + py * dst_w + x0, x1 - x0 + 1, [&] {
       const std::uint32_t s = src[placement::whole(v) * src_w + placement::whole(u)];
       u += p.du_dx;
@@ -172,10 +182,7 @@ void raster::forget_backdrop() const { shown_ = backdrop{}; }
 std::uint64_t raster::blocks_between(int x0, int x1) const {
   x0 = std::clamp(x0, 0, width_);
   x1 = std::clamp(x1, 0, width_);
-  if (x0 >= x1) return 0;
-  const int first = x0 >> block_shift_, last = (x1 - 1) >> block_shift_;
-  const std::uint64_t up_to_last = last >= 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (last + 1)) - 1;
-  return up_to_last & ~((std::uint64_t{1} << first) - 1);
+  return x0 < x1 ? column_blocks(x0, x1 - 1, block_shift_) : 0;
 }
 
 raster::raster(raster&& other) noexcept : raster(0, 0) { *this = std::move(other); }
@@ -274,7 +281,7 @@ void raster::add(const draw_call& call) {
         if (!q.where.visible) return;
         q.top = std::clamp(q.where.y_lo, 0, height_);
         q.bottom = std::clamp(q.where.y_hi + 1, 0, height_);
-        q.blocks = blocks_between(q.where.x_lo, q.where.x_hi + 1);
+        q.blocks = 0;  // marked row by row as it is drawn
       }
       break;
     }
@@ -311,7 +318,9 @@ void raster::run(const queued& q, int row_begin, int row_end) const {
     case draw_call::picture:
       pixel_ops::with_blend(c.st, [&](const auto& op) {
         if (q.shifted) copy_shifted(dst, width_, row_begin, row_end, *c.img, c.frame, c.x, c.y, op);
-        else map_transformed(dst, width_, row_begin, row_end, *c.img, c.frame, q.where, op);
+        else
+          map_transformed(dst, width_, row_begin, row_end, *c.img, c.frame, q.where, op, drawn_over_.data(),
+                          block_shift_);
       });
       break;
     case draw_call::line:
@@ -383,6 +392,7 @@ void raster::run_list(const std::vector<queued>& calls, backdrop shown, int row_
     const queued& q = calls[i];
     if (q.top >= row_end || q.bottom <= row_begin) continue;
     run(q, row_begin, row_end);
+    if (q.blocks == 0) continue;
     for (int py = std::max(q.top, row_begin); py < std::min(q.bottom, row_end); ++py)
       drawn_over_[static_cast<std::size_t>(py)] |= q.blocks;
   }

@@ -145,7 +145,7 @@ class raster {
     bool shifted = false;  // neither turned nor scaled
     placement where;
     int top = 0, bottom = 0;   // the rows it may touch: top .. bottom - 1
-    std::uint64_t blocks = 0;  // the column blocks it may touch, one bit each
+    std::uint64_t blocks = 0;  // the column blocks it may touch, one bit each (0: marked as drawn)
     std::uint64_t serial = 0;  // the picture's, when the call was made
   };
   // A clear and an unturned masked picture after it, drawn as one: where no
