@@ -179,6 +179,35 @@ class Game:
     def click(self):
         self.desk.xdo("click", "1")
 
+    def leave_splash(self):
+        """Clicks the splash away once the game sees the pointer over its
+        logo, where the title has nothing to click. On a busy machine the
+        window may still be finding its place when the first frame is out,
+        and a click made then lands nowhere: the move and the click are
+        made again until the title shows."""
+        self.wait_state(lambda s: s["game_mode"] == 0, "the splash")
+        gx, gy = FRAME_W // 2, 100
+        end = time.monotonic() + 30
+        while time.monotonic() < end:
+            x, y, w, h = self.box()
+            self.desk.xdo("mousemove", x + (2 * gx + 1) * w // (2 * FRAME_W),
+                          y + (2 * gy + 1) * h // (2 * FRAME_H))
+            if not self.settles(lambda s: s["pointer"] == [gx, gy], 3.0):
+                continue
+            self.click()
+            if self.settles(lambda s: s["game_mode"] == 4, 5.0):
+                return
+        fail(f"waited in vain for the title menu (last state: {self.state()})")
+
+    def settles(self, test, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            s = self.state()
+            if s and test(s):
+                return True
+            time.sleep(0.1)
+        return False
+
     def key(self, name):
         self.desk.xdo("key", "--window", self.wid, name)
 
@@ -249,9 +278,7 @@ ARROW_FACE_COLOUR = arrow_face_colour()
 def full_screen_menus_and_settings(desk):
     """Full screen: the height filled; every item of both menus; the options kept."""
     game = Game(desk, "full")
-    game.wait_state(lambda s: s["game_mode"] == 0, "the splash")
-    game.click()
-    game.wait_state(lambda s: s["game_mode"] == 4, "the title menu")
+    game.leave_splash()
     box = game.box()
     pic = desk.shot("title")
     drawn = pic.picture_box(0, 0, desk.width, desk.height)
@@ -312,8 +339,7 @@ def window_and_pointer(desk):
     maximising, and its place after full screen."""
     os.remove(os.path.join(desk.env["XDG_CONFIG_HOME"], "glyphfall", "settings.ini"))
     game = Game(desk, "window", "--windowed")
-    game.click()
-    game.wait_state(lambda s: s["game_mode"] == 4, "the title menu")
+    game.leave_splash()
     x, y, w, h = game.geometry()
     factor = max(1, min(desk.width * 9 // 10 // FRAME_W, desk.height * 9 // 10 // FRAME_H))
     if (w, h) != (FRAME_W * factor, FRAME_H * factor):
