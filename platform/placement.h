@@ -2,6 +2,7 @@
 // collision so both cover exactly the same pixels.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 struct image;
@@ -56,3 +57,94 @@ placement place_image(const image& img, double x, double y, double c, double s, 
 // transparent, so leaving them out changes nothing drawn).
 placement place_image(const image& img, double x, double y, double c, double s, float scale_x, float scale_y,
                       const pixel_box& box);
+
+// Finding a row's run is in the inner loop of every turned picture drawn, so
+// it is inlined there.
+namespace row_run {
+
+// A row's run before its ends are narrowed.
+constexpr double unbounded = 1e300;
+
+// Narrows [lo, hi], real steps k along a row, to where start + k * step
+// lies in [0, limit].
+inline void narrow(std::int64_t start, std::int64_t step, double inv_step, std::int64_t limit, double& lo,
+                   double& hi) {
+  if (step == 0) {
+    if (start < 0 || start > limit) hi = -unbounded;
+    return;
+  }
+  const double a = static_cast<double>(-start) * inv_step;
+  const double b = static_cast<double>(limit - start) * inv_step;
+  lo = std::max(lo, std::min(a, b));
+  hi = std::min(hi, std::max(a, b));
+}
+
+// Settles the run's ends from the estimates alone, when neither lies near a
+// whole step. Within a million steps of the row's start an estimate is off
+// the exact end by under 1e-9 steps (a few roundings of doubles), so one that
+// is farther than `near` from every whole number rounds the way the exact end
+// does. False leaves the ends to the exact test.
+inline bool settle_ends(double lo, double hi, std::int64_t last, std::int64_t& first, std::int64_t& end) {
+  constexpr double near = 1e-6, far = 1e6;
+  if (!(lo > -far && hi < far)) return false;
+  if (lo < -near) {  // the exact end lies before the row's first pixel
+    first = 0;
+  } else {
+    const auto below = static_cast<std::int64_t>(lo);  // lo is not negative past `near`
+    const double part = lo - static_cast<double>(below);
+    if (part < near || part > 1 - near) return false;
+    first = below + 1;
+  }
+  if (hi > static_cast<double>(last) + near) {
+    end = last;
+  } else if (hi < -near) {
+    end = -1;
+  } else {
+    const auto below = static_cast<std::int64_t>(hi);
+    const double part = hi - static_cast<double>(below);
+    if (part < near || part > 1 - near) return false;
+    end = below;
+  }
+  return true;
+}
+
+}  // namespace row_run
+
+[[gnu::always_inline]] inline bool placement::clip_row(int py, int& x0, int& x1, std::int64_t& u,
+                                                       std::int64_t& v) const {
+  if (x1 < x0 || py < y_lo || py > y_hi || x0 < x_lo || x1 > x_hi) return false;
+  locate(x0, py, u, v);
+  const std::int64_t u_limit = u_max - u_min, v_limit = v_max - v_min;
+  const std::int64_t u_from = u - u_min, v_from = v - v_min;
+  const auto in_frame = [&](std::int64_t k) {  // negatives wrap past the limits
+    return static_cast<std::uint64_t>(u_from + k * du_dx) <= static_cast<std::uint64_t>(u_limit) &&
+           static_cast<std::uint64_t>(v_from + k * dv_dx) <= static_cast<std::uint64_t>(v_limit);
+  };
+  // Estimate the run in floating point, then settle its ends with the exact
+  // test; the frame is convex, so the covered pixels of a row are one run.
+  const std::int64_t last = std::int64_t{x1} - x0;
+  double lo = -row_run::unbounded, hi = row_run::unbounded;
+  row_run::narrow(u_from, du_dx, inv_du_dx, u_limit, lo, hi);
+  row_run::narrow(v_from, dv_dx, inv_dv_dx, v_limit, lo, hi);
+  std::int64_t first = 0, end = 0;
+  if (row_run::settle_ends(lo, hi, last, first, end)) {
+    if (first > end) return false;
+  } else {
+    lo = std::max(lo, 0.0);
+    hi = std::min(hi, static_cast<double>(last));
+    if (lo > hi + 2) return false;
+    first = static_cast<std::int64_t>(std::clamp(lo, 0.0, static_cast<double>(last)));
+    end = static_cast<std::int64_t>(std::clamp(hi, 0.0, static_cast<double>(last)));
+    for (; !in_frame(first); ++first)
+      if (first >= last || first > end + 2) return false;
+    while (first > 0 && in_frame(first - 1)) --first;
+    end = std::max(end, first);
+    while (!in_frame(end)) --end;
+    while (end < last && in_frame(end + 1)) ++end;
+  }
+  u += first * du_dx;
+  v += first * dv_dx;
+  x1 = x0 + static_cast<int>(end);
+  x0 += static_cast<int>(first);
+  return true;
+}

@@ -147,5 +147,23 @@ double evaluate(double x, bool sine, bool quick) {
 
 double steady_sin(double radians) { return evaluate(radians, true, true); }
 double steady_cos(double radians) { return evaluate(radians, false, true); }
+
+void steady_cos_sin(double radians, double& c, double& s) {
+  if (!std::isfinite(radians) || radians == 0.0) {
+    c = steady_cos(radians);
+    s = steady_sin(radians);
+    return;
+  }
+  // One reduction for both: sin and cos are the two series of the same r.
+  int quarter = 0;
+  const twin r = reduce(radians, quarter);
+  const double odd_sum = rounded_series(r, true), even_sum = rounded_series(r, false);
+  const auto signed_value = [&](int q) {
+    const double v = q % 2 == 0 ? odd_sum : even_sum;
+    return q < 2 ? v : -v;
+  };
+  s = signed_value(quarter);
+  c = signed_value((quarter + 1) & 3);
+}
 double full_series_sin(double radians) { return evaluate(radians, true, false); }
 double full_series_cos(double radians) { return evaluate(radians, false, false); }

@@ -6,6 +6,8 @@
 
 double steady_sin(double radians);
 double steady_cos(double radians);
+// Both at once, the same values for less work.
+void steady_cos_sin(double radians, double& c, double& s);
 
 // The same values, always summed in full (the quick path must agree with
 // them everywhere; kept for the tests).

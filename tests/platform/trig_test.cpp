@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <numbers>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -110,6 +111,29 @@ TEST(Trig, QuarterTurnsAndNonFiniteAngles) {
   EXPECT_EQ(steady_cos(std::numbers::pi), -1.0);
   EXPECT_TRUE(std::isnan(steady_sin(INFINITY)));
   EXPECT_TRUE(std::isnan(steady_cos(NAN)));
+}
+
+// Cosine and sine worked out together share one reduction: each must be the
+// value worked out alone, bit for bit, in every quarter turn and at the edges.
+TEST(Trig, BothAtOnceGiveTheValuesOfEachAlone) {
+  const auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
+           (std::isnan(a) && std::isnan(b));
+  };
+  std::vector<double> angles = {0.0, -0.0, 1e-300, -1e-300, INFINITY, -INFINITY, NAN, 1e22, -1e22};
+  for (int q = -64; q <= 64; ++q) {
+    const double edge = q * std::numbers::pi / 4;
+    angles.insert(angles.end(), {edge, std::nextafter(edge, 1e9), std::nextafter(edge, -1e9)});
+  }
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> wide(-1e5, 1e5), near(-7.0, 7.0);
+  for (int i = 0; i < 20000; ++i) angles.push_back(i % 2 ? wide(rng) : near(rng));
+  for (const double x : angles) {
+    double c = 0, s = 0;
+    steady_cos_sin(x, c, s);
+    ASSERT_TRUE(same(c, steady_cos(x))) << x;
+    ASSERT_TRUE(same(s, steady_sin(x))) << x;
+  }
 }
 
 // The game's sine and cosine in degrees remember their last answer: asked the
