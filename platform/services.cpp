@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -184,8 +183,8 @@ struct last_answer {
 template <double (*Steady)(double)>
 double in_degrees(double degrees) {
   thread_local last_answer last;
-  // Compared bit for bit: -0 and 0 are equal but have sines of their own signs.
-  if (last.known && std::bit_cast<std::uint64_t>(last.degrees) == std::bit_cast<std::uint64_t>(degrees))
+  // -0 and 0 are equal but have sines of their own signs; NaN is never equal.
+  if (last.known && last.degrees == degrees && std::signbit(last.degrees) == std::signbit(degrees))
     return last.value;
   last = {degrees, Steady(degrees * std::numbers::pi / 180.0), true};
   return last.value;
