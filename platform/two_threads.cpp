@@ -1,5 +1,7 @@
 #include "platform/two_threads.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 // A browser build without threads runs every part on the caller.
