@@ -108,6 +108,8 @@ inline void spread_weights(__m128i w, __m128i& lo, __m128i& hi) {
   hi = _mm_unpackhi_epi32(pairs, pairs);
 }
 
+inline __m128i load(const std::uint32_t* d) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)); }
+inline void store(std::uint32_t* d, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v); }
 inline __m128i alphas(__m128i s) { return _mm_srli_epi32(s, 24); }
 inline bool all_clear(__m128i a) {
   return _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF;
@@ -124,12 +126,8 @@ struct mask_op {
     if (alpha_of(s) >= 128) d = t.colour(s);
   }
 #ifdef __SSE2__
-  void four(std::uint32_t* d, __m128i s) const {
+  __m128i mix(__m128i dst, __m128i s) const {
     const __m128i drawn = _mm_srai_epi32(s, 31);  // all ones where A >= 128
-    // A white copy is two logic operations: testing for an empty group costs
-    // more than it saves on the title's mostly opaque pictures.
-    if constexpr (!White)
-      if (_mm_movemask_epi8(drawn) == 0) return;
     __m128i c;
     if constexpr (White) {
       c = _mm_and_si128(s, _mm_set1_epi32(static_cast<int>(rgb_bits)));
@@ -138,9 +136,14 @@ struct mask_op {
       wide::colours(t, s, lo, hi);
       c = _mm_packus_epi16(lo, hi);
     }
-    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                     _mm_or_si128(_mm_and_si128(drawn, c), _mm_andnot_si128(drawn, dst)));
+    return _mm_or_si128(_mm_and_si128(drawn, c), _mm_andnot_si128(drawn, dst));
+  }
+  void four(std::uint32_t* d, __m128i s) const {
+    // A white copy is two logic operations: testing for an empty group costs
+    // more than it saves on the title's mostly opaque pictures.
+    if constexpr (!White)
+      if (_mm_movemask_epi8(_mm_srai_epi32(s, 31)) == 0) return;
+    wide::store(d, mix(wide::load(d), s));
   }
 #endif
 };
@@ -185,19 +188,21 @@ struct alpha_op {
 #ifdef __SSE2__
   // A weight of 0 leaves a pixel as it was: (d * 255 + 127) / 255 is d.
   void four(std::uint32_t* d, __m128i s) const {
+    if (wide::all_clear(wide::alphas(s))) return;
+    wide::store(d, mix(wide::load(d), s));
+  }
+  __m128i mix(__m128i dst, __m128i s) const {
     const __m128i a = wide::alphas(s);
-    if (wide::all_clear(a)) return;
     __m128i c_lo, c_hi, w_lo, w_hi;
     wide::colours(t, s, c_lo, c_hi);
     wide::spread_weights(w.four(a), w_lo, w_hi);
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
     const __m128i d_lo = _mm_unpacklo_epi8(dst, zero), d_hi = _mm_unpackhi_epi8(dst, zero);
     const __m128i lo = wide::div255_rounded(
         _mm_add_epi16(_mm_mullo_epi16(c_lo, w_lo), _mm_mullo_epi16(d_lo, _mm_sub_epi16(full, w_lo))));
     const __m128i hi = wide::div255_rounded(
         _mm_add_epi16(_mm_mullo_epi16(c_hi, w_hi), _mm_mullo_epi16(d_hi, _mm_sub_epi16(full, w_hi))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+    return _mm_packus_epi16(lo, hi);
   }
 #endif
 };
@@ -216,41 +221,54 @@ struct light_op {
   }
 #ifdef __SSE2__
   void four(std::uint32_t* d, __m128i s) const {
-    const __m128i a = wide::alphas(s);
-    if (wide::all_clear(a)) return;
+    if (wide::all_clear(wide::alphas(s))) return;
+    wide::store(d, mix(wide::load(d), s));
+  }
+  __m128i mix(__m128i dst, __m128i s) const {
     __m128i c_lo, c_hi, w_lo, w_hi;
     wide::colours(t, s, c_lo, c_hi);
-    wide::spread_weights(w.four(a), w_lo, w_hi);
+    wide::spread_weights(w.four(wide::alphas(s)), w_lo, w_hi);
     const __m128i add = _mm_packus_epi16(wide::div255_rounded(_mm_mullo_epi16(c_lo, w_lo)),
                                          wide::div255_rounded(_mm_mullo_epi16(c_hi, w_hi)));
-    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_adds_epu8(dst, add));
+    return _mm_adds_epu8(dst, add);
   }
 #endif
 };
 
+// White light at full opacity over a picture whose colours are already
+// weighed by their alpha, (c * A + 127) / 255 with A zeroed: a saturating add
+// gives exactly what light_op<true> gives over the plain picture.
+struct weighed_light_op {
+  static std::uint32_t weigh(std::uint32_t s) {
+    return gather(div255_rounded(spread(s & rgb_bits) * weight(1.0f)(alpha_of(s))));
+  }
+  void operator()(std::uint32_t& d, std::uint32_t s) const {
+    std::uint64_t sum = spread(d) + spread(s);
+    sum |= ((sum >> 8) & lane_ones) * 0xFF;  // a lane past 255 fills up
+    d = gather(sum);
+  }
 #ifdef __SSE2__
-// The last one to three pixels (n) of a row, worked four at once on a copy: the
-// missing sources are fully transparent, which leaves a pixel as it was in
-// every mode.
+  __m128i mix(__m128i dst, __m128i s) const { return _mm_adds_epu8(dst, s); }
+  void four(std::uint32_t* d, __m128i s) const { wide::store(d, mix(wide::load(d), s)); }
+#endif
+};
+
+#ifdef __SSE2__
+// The last one to three pixels (n) of a row, worked four at once in a
+// register: the missing sources are fully transparent, which leaves a pixel
+// as it was in every mode. (Gathered in memory, the group would wait for its
+// pixels' separate stores before it could be loaded.)
 template <class Op, class Fetch>
 void blend_tail(const Op& op, std::uint32_t* d, int n, Fetch&& fetch) {
-  // Spelled out: a loop of at most three here would become a call to memcpy.
-  alignas(16) std::uint32_t src[4] = {0, 0, 0, 0}, dst[4] = {0, 0, 0, 0};
-  src[0] = fetch();
-  dst[0] = d[0];
-  if (n > 1) {
-    src[1] = fetch();
-    dst[1] = d[1];
-  }
-  if (n > 2) {
-    src[2] = fetch();
-    dst[2] = d[2];
-  }
-  op.four(dst, _mm_load_si128(reinterpret_cast<const __m128i*>(src)));
-  d[0] = dst[0];
-  if (n > 1) d[1] = dst[1];
-  if (n > 2) d[2] = dst[2];
+  const auto as_int = [](std::uint32_t v) { return static_cast<int>(v); };
+  const std::uint32_t s0 = fetch();
+  const std::uint32_t s1 = n > 1 ? fetch() : 0;
+  const std::uint32_t s2 = n > 2 ? fetch() : 0;
+  const __m128i dst = _mm_set_epi32(0, n > 2 ? as_int(d[2]) : 0, n > 1 ? as_int(d[1]) : 0, as_int(d[0]));
+  const __m128i out = op.mix(dst, _mm_set_epi32(0, as_int(s2), as_int(s1), as_int(s0)));
+  d[0] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(out));
+  if (n > 1) d[1] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+  if (n > 2) d[2] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
 }
 #endif
 

@@ -84,11 +84,10 @@ std::uint64_t column_blocks(int x0, int x1, int shift) {
 
 // Marks in drawn_over, row by row, the blocks of columns it draws in.
 template <class Op>
-void map_transformed(std::uint32_t* dst, int dst_w, int row_begin, int row_end, const image& img, int frame,
-                     const placement& p, const Op& op, std::uint64_t* drawn_over, int block_shift) {
+void map_transformed(std::uint32_t* dst, int dst_w, int row_begin, int row_end, const std::uint32_t* src,
+                     int src_w, const placement& p, const Op& op, std::uint64_t* drawn_over,
+                     int block_shift) {
   const int y0 = std::max(row_begin, p.y_lo), y1 = std::min(row_end - 1, p.y_hi);
-  const std::uint32_t* src = img.pixels(frame);
-  const int src_w = img.width;
   for (int py = y0; py <= y1; ++py) {
     int x0 = std::max(0, p.x_lo), x1 = std::min(dst_w - 1, p.x_hi);
     std::int64_t u, v;
@@ -282,6 +281,10 @@ void raster::add(const draw_call& call) {
         q.top = std::clamp(q.where.y_lo, 0, height_);
         q.bottom = std::clamp(q.where.y_hi + 1, 0, height_);
         q.blocks = 0;  // marked row by row as it is drawn
+        const draw_state& st = call.st;
+        if (st.blend == 4 && st.r >= 255 && st.g >= 255 && st.b >= 255 &&
+            std::clamp(st.alpha, 0.0f, 1.0f) == 1.0f)
+          q.weighed = weighed_light(*call.img, call.frame);
       }
       break;
     }
@@ -307,6 +310,20 @@ void raster::add(const draw_call& call) {
   }
 }
 
+const std::uint32_t* raster::weighed_light(const image& img, int frame) {
+  for (const weighed_picture& w : weighed_)
+    if (w.img == &img && w.serial == img.serial() && w.frame == frame) return w.weighed->pixels(0);
+  auto weighed = std::make_shared<image>(img.width, img.height, 1, 0);
+  std::vector<std::uint32_t>& out = weighed->frames[0];
+  const std::uint32_t* in = img.pixels(frame);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = pixel_ops::weighed_light_op::weigh(in[i]);
+  weighed_picture& w = weighed_[next_weighed_];
+  next_weighed_ = (next_weighed_ + 1) % static_cast<int>(weighed_.size());
+  if (w.weighed) keep_until_drawn(std::move(w.weighed));
+  w = {&img, img.serial(), frame, std::move(weighed)};
+  return w.weighed->pixels(0);
+}
+
 void raster::run(const queued& q, int row_begin, int row_end) const {
   const draw_call& c = q.call;
   std::uint32_t* dst = pixels_.data();
@@ -316,11 +333,16 @@ void raster::run(const queued& q, int row_begin, int row_end) const {
                   static_cast<std::size_t>(row_end - row_begin) * width_ * sizeof(std::uint32_t));
       break;
     case draw_call::picture:
+      if (q.weighed) {
+        map_transformed(dst, width_, row_begin, row_end, q.weighed, c.img->width, q.where,
+                        pixel_ops::weighed_light_op{}, drawn_over_.data(), block_shift_);
+        break;
+      }
       pixel_ops::with_blend(c.st, [&](const auto& op) {
         if (q.shifted) copy_shifted(dst, width_, row_begin, row_end, *c.img, c.frame, c.x, c.y, op);
         else
-          map_transformed(dst, width_, row_begin, row_end, *c.img, c.frame, q.where, op, drawn_over_.data(),
-                          block_shift_);
+          map_transformed(dst, width_, row_begin, row_end, c.img->pixels(c.frame), c.img->width, q.where, op,
+                          drawn_over_.data(), block_shift_);
       });
       break;
     case draw_call::line:

@@ -3,6 +3,7 @@
 // check it pixel by pixel.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -147,7 +148,17 @@ class raster {
     int top = 0, bottom = 0;   // the rows it may touch: top .. bottom - 1
     std::uint64_t blocks = 0;  // the column blocks it may touch, one bit each (0: marked as drawn)
     std::uint64_t serial = 0;  // the picture's, when the call was made
+    const std::uint32_t* weighed = nullptr;  // white light at full opacity: the picture weighed by its alpha
   };
+  // A picture drawn as white light at full opacity (the stars) is drawn from
+  // a copy whose colours are weighed by their alpha once, not at every pixel.
+  struct weighed_picture {
+    const image* img = nullptr;
+    std::uint64_t serial = 0;
+    int frame = 0;
+    std::shared_ptr<const image> weighed;
+  };
+  const std::uint32_t* weighed_light(const image& img, int frame);
   // A clear and an unturned masked picture after it, drawn as one: where no
   // call has drawn since, the frame still shows it.
   struct backdrop {
@@ -184,6 +195,8 @@ class raster {
   mutable backdrop shown_;
   mutable std::vector<std::uint64_t> drawn_over_;
   int block_shift_ = 0;  // a block is 1 << block_shift_ columns
+  std::array<weighed_picture, 4> weighed_;
+  int next_weighed_ = 0;  // the one made longest ago
 };
 
 // True when an opaque pixel of frame1 placed by its handle at (x1, y1)

@@ -128,7 +128,7 @@ TEST(RasterBlendOpacity, every_coverage_weighs_by_the_rounded_opacity) {
   for (int i = 0; i < count; ++i) source[i] = static_cast<std::uint32_t>(i % 256) << 24 | 0xF08010;
   const image img = raw_image(count, 1, source);
   const auto channel = [](std::uint32_t p, int shift) { return (p >> shift) & 0xFF; };
-  for (const float opacity : {0.25f, 0.3f, 0.7f, 0.999f}) {
+  for (const float opacity : {0.25f, 0.3f, 0.7f, 0.999f, 1.0f}) {
     for (const int blend : {3, 4}) {
       for (const float rotation : {0.0f, 180.0f}) {  // straight copy, then the walked path
         SCOPED_TRACE(testing::Message()
@@ -157,6 +157,33 @@ TEST(RasterBlendOpacity, every_coverage_weighs_by_the_rounded_opacity) {
       }
     }
   }
+}
+
+// White light at full opacity is drawn from a copy of the picture weighed by
+// its alpha: a picture written since, or one of many drawn in a frame drawn
+// behind the caller, must still show its own pixels.
+TEST(RasterBlendOpacity, white_light_shows_each_pictures_pixels_as_they_are_when_drawn) {
+  image img = raw_image(2, 1, {0x80FF0000, 0xFF00FF00});
+  raster r(4, 2);
+  r.state.blend = 4;
+  r.state.rotation = 180;  // the walked path
+  r.draw_image(img, 2, 1, 0);
+  EXPECT_EQ(row(r, 0, 0, 2), (std::vector<std::uint32_t>{0x00FF00, 0x800000}));
+  img.pixels(0)[1] = 0xFF0000FF;
+  r.cls();
+  r.draw_image(img, 2, 1, 0);
+  EXPECT_EQ(row(r, 0, 0, 2), (std::vector<std::uint32_t>{0x0000FF, 0x800000}));
+
+  std::vector<image> many;
+  for (std::uint32_t i = 0; i < 9; ++i) many.push_back(raw_image(1, 1, {0xFF000000 | (i + 1) * 0x0A0B0C}));
+  raster behind(9, 1);
+  behind.draw_in_bands(true);
+  behind.state = r.state;
+  for (int i = 0; i < 9; ++i)
+    behind.draw_image(many[static_cast<std::size_t>(i)], static_cast<float>(i + 1), 1, 0);
+  behind.finish_later();
+  for (int i = 0; i < 9; ++i)
+    EXPECT_EQ(behind.pixel(i, 0), static_cast<std::uint32_t>(i + 1) * 0x0A0B0C) << "picture " << i;
 }
 
 // ---- placement: rotation, scale, handle ----------------------------------------
