@@ -70,9 +70,10 @@ class helper_thread {
 
 namespace {
 helper_thread* the_helper() {
-  if (!threads_available || std::thread::hardware_concurrency() < 2) return nullptr;
+  // Asked once: the count of processors is read from a file each time.
   // Never destroyed, so frames finished during the program's exit still have it.
-  static helper_thread* helper = new helper_thread;
+  static helper_thread* const helper =
+      threads_available && std::thread::hardware_concurrency() >= 2 ? new helper_thread : nullptr;
   return helper;
 }
 }  // namespace
