@@ -401,18 +401,19 @@ void raster::draw_backdrop(const draw_call& picture, bool shown_before, int row_
   });
 }
 
-void raster::run_list(const std::vector<queued>& calls, backdrop shown, int row_begin, int row_end) const {
-  for (std::size_t i = 0; i < calls.size(); ++i) {
+void raster::run_list(const std::vector<queued>& calls, const std::vector<std::uint32_t>& in_band,
+                      backdrop shown, int row_begin, int row_end) const {
+  for (std::size_t k = 0; k < in_band.size(); ++k) {
+    const std::size_t i = in_band[k];
     // A frame starts with a clear and the backdrop: both are drawn at once.
     if (starts_backdrop(calls, i)) {
       const backdrop now = backdrop_of(calls[i + 1]);
       draw_backdrop(calls[i + 1].call, shown == now && shown.img, row_begin, row_end);
       shown = now;
-      ++i;
+      if (k + 1 < in_band.size() && in_band[k + 1] == i + 1) ++k;
       continue;
     }
     const queued& q = calls[i];
-    if (q.top >= row_end || q.bottom <= row_begin) continue;
     run(q, row_begin, row_end);
     if (q.blocks == 0) continue;
     for (int py = std::max(q.top, row_begin); py < std::min(q.bottom, row_end); ++py)
@@ -447,6 +448,11 @@ void raster::band_rows(int band, int& row_begin, int& row_end) const {
   row_end = std::min(height_, row_begin + rows_per_band);
 }
 
+int raster::band_of_row(int row) const {
+  if (fixed_split_ >= 0) return row < fixed_split_ ? 0 : 1;
+  return row / rows_per_band;
+}
+
 void raster::start_drawing() const {
   bands_->finish();
   drawing_.clear();
@@ -458,13 +464,21 @@ void raster::start_drawing() const {
   drawing_.swap(waiting_);
   drawing_kept_.swap(kept_);
   const backdrop shown_at_start = shown_;
-  for (std::size_t i = 0; i < drawing_.size(); ++i)
-    if (starts_backdrop(drawing_, i)) shown_ = backdrop_of(drawing_[i + 1]);
   const int bands = fixed_split_ >= 0 ? 2 : (height_ + rows_per_band - 1) / rows_per_band;
+  // Each band walks only the calls that reach its rows.
+  if (static_cast<int>(in_band_.size()) < bands) in_band_.resize(static_cast<std::size_t>(bands));
+  for (std::vector<std::uint32_t>& calls : in_band_) calls.clear();
+  for (std::size_t i = 0; i < drawing_.size(); ++i) {
+    if (starts_backdrop(drawing_, i)) shown_ = backdrop_of(drawing_[i + 1]);
+    const queued& q = drawing_[i];
+    if (q.top >= q.bottom) continue;
+    for (int band = band_of_row(q.top), last = band_of_row(q.bottom - 1); band <= last; ++band)
+      in_band_[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
+  }
   bands_->start(bands, [this, shown_at_start](int band) {
     int row_begin, row_end;
     band_rows(band, row_begin, row_end);
-    run_list(drawing_, shown_at_start, row_begin, row_end);
+    run_list(drawing_, in_band_[static_cast<std::size_t>(band)], shown_at_start, row_begin, row_end);
   });
 }
 

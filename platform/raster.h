@@ -173,11 +173,13 @@ class raster {
   static backdrop backdrop_of(const queued& picture);
   void add(const draw_call& call);
   void run(const queued& q, int row_begin, int row_end) const;
-  void run_list(const std::vector<queued>& calls, backdrop shown, int row_begin, int row_end) const;
+  void run_list(const std::vector<queued>& calls, const std::vector<std::uint32_t>& in_band, backdrop shown,
+                int row_begin, int row_end) const;
   void draw_backdrop(const draw_call& picture, bool shown_before, int row_begin, int row_end) const;
   void forget_backdrop() const;
   void start_drawing() const;
   void band_rows(int band, int& row_begin, int& row_end) const;
+  int band_of_row(int row) const;
   std::uint64_t blocks_between(int x0, int x1) const;
 
   int width_, height_;
@@ -188,6 +190,7 @@ class raster {
   mutable std::vector<std::shared_ptr<const image>> kept_;
   // The calls being drawn on the helper thread, and what they hold.
   mutable std::vector<queued> drawing_;
+  mutable std::vector<std::vector<std::uint32_t>> in_band_;  // for each band, the calls that reach it
   mutable std::vector<std::shared_ptr<const image>> drawing_kept_;
   mutable std::unique_ptr<shared_parts> bands_;
   // The backdrop the frame shows wherever no call has drawn since, and for
