@@ -193,9 +193,18 @@ struct alpha_op {
   }
   __m128i mix(__m128i dst, __m128i s) const {
     const __m128i a = wide::alphas(s);
+    const __m128i opaque = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+    const __m128i clear = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+    if (_mm_movemask_epi8(_mm_or_si128(opaque, clear)) == 0xFFFF) return mix_masked(dst, s, opaque);
     __m128i c_lo, c_hi, w_lo, w_hi;
     wide::colours(t, s, c_lo, c_hi);
     wide::spread_weights(w.four(a), w_lo, w_hi);
+    return weigh(dst, c_lo, c_hi, w_lo, w_hi);
+  }
+
+ private:
+  // (c * w + d * (255 - w) + 127) / 255 for four pixels.
+  static __m128i weigh(__m128i dst, __m128i c_lo, __m128i c_hi, __m128i w_lo, __m128i w_hi) {
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
     const __m128i d_lo = _mm_unpacklo_epi8(dst, zero), d_hi = _mm_unpackhi_epi8(dst, zero);
     const __m128i lo = wide::div255_rounded(
@@ -204,6 +213,22 @@ struct alpha_op {
         _mm_add_epi16(_mm_mullo_epi16(c_hi, w_hi), _mm_mullo_epi16(d_hi, _mm_sub_epi16(full, w_hi))));
     return _mm_packus_epi16(lo, hi);
   }
+  // Every alpha 0 or 255, as in every masked picture: the opaque pixels all
+  // take the one weight of A = 255, the rest stay as they are.
+  __m128i mix_masked(__m128i dst, __m128i s, __m128i opaque) const {
+    __m128i blended;
+    if (White && w.full == 255) {
+      blended = _mm_and_si128(s, _mm_set1_epi32(static_cast<int>(rgb_bits)));  // a plain copy
+    } else {
+      __m128i c_lo, c_hi;
+      wide::colours(t, s, c_lo, c_hi);
+      const __m128i weight = _mm_set1_epi16(static_cast<short>(w.full));
+      blended = weigh(dst, c_lo, c_hi, weight, weight);
+    }
+    return _mm_or_si128(_mm_and_si128(opaque, blended), _mm_andnot_si128(opaque, dst));
+  }
+
+ public:
 #endif
 };
 

@@ -159,6 +159,54 @@ TEST(RasterBlendOpacity, every_coverage_weighs_by_the_rounded_opacity) {
   }
 }
 
+// A masked picture's pixels are clear or opaque, so groups of four often
+// hold no other alpha: every opaque one weighs the same, tinted or not, in a
+// straight copy and on the walked path.
+TEST(RasterBlendOpacity, masked_pictures_weigh_every_opaque_pixel_by_the_rounded_opacity) {
+  constexpr int count = 64 + 3;
+  std::vector<std::uint32_t> source(count), under(count);
+  for (int i = 0; i < count; ++i) {
+    const bool opaque = (i / 4 + i / 9) % 3 != 0 && i % 13 != 5;  // whole groups and mixed ones
+    source[i] = (opaque ? 0xFF000000u : 0u) | static_cast<std::uint32_t>(i * 0x030507 + 0x102030) % 0x1000000;
+    under[i] = static_cast<std::uint32_t>(i * 0x0B0A09 + 0x405060) % 0x1000000;
+  }
+  const image img = raw_image(count, 1, source);
+  const auto channel = [](std::uint32_t p, int shift) { return (p >> shift) & 0xFF; };
+  for (const float opacity : {0.3f, 0.999f, 1.0f}) {
+    for (const bool tinted : {false, true}) {
+      for (const float rotation : {0.0f, 180.0f}) {
+        SCOPED_TRACE(testing::Message()
+                     << "opacity " << opacity << " tinted " << tinted << " turn " << rotation);
+        raster r(count, 1);
+        for (int x = 0; x < count; ++x) r.pixels()[x] = under[x];
+        r.state.blend = 3;
+        r.state.alpha = opacity;
+        r.state.rotation = rotation;
+        if (tinted) {
+          r.state.r = 150;
+          r.state.g = 200;
+          r.state.b = 130;
+        }
+        r.draw_image(img, rotation == 0.0f ? 0.0f : static_cast<float>(count), rotation == 0.0f ? 0.0f : 1.0f,
+                     0);
+        const std::uint32_t w = static_cast<std::uint32_t>(opacity * 255.0f + 0.5f);
+        for (int x = 0; x < count; ++x) {
+          const int i = rotation == 0.0f ? x : count - 1 - x;
+          std::uint32_t expected = 0;
+          for (const int shift : {0, 8, 16}) {
+            const std::uint32_t tint = !tinted ? 255 : shift == 16 ? 150 : shift == 8 ? 200 : 130;
+            const std::uint32_t c = (channel(source[i], shift) * tint + 127) / 255,
+                                d = channel(under[x], shift);
+            const std::uint32_t out = source[i] >> 24 == 0 ? d : (c * w + d * (255 - w) + 127) / 255;
+            expected |= out << shift;
+          }
+          ASSERT_EQ(r.pixel(x, 0), expected) << "pixel " << x;
+        }
+      }
+    }
+  }
+}
+
 // White light at full opacity is drawn from a copy of the picture weighed by
 // its alpha: a picture written since, or one of many drawn in a frame drawn
 // behind the caller, must still show its own pixels.
