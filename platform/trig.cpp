@@ -131,6 +131,38 @@ double rounded_series(twin r, bool odd) {
   return rounded(series(r, odd));
 }
 
+// Both sums at once, each step for step as rounded_series works it, side by
+// side so the processor can work on the two together; the square is shared.
+void rounded_series_both(twin r, double& odd_value, double& even_value) {
+  constexpr int exact_terms = 7;
+  const twin square = mul(r, r);
+  const double s = square.hi;
+  int odd = last_term(true), even = last_term(false);
+  double odd_tail = term(odd).hi, even_tail = term(even).hi;
+  for (odd -= 2, even -= 2; odd > exact_terms; odd -= 2, even -= 2) {
+    odd_tail = odd_tail * s + term(odd).hi;
+    even_tail = even_tail * s + term(even).hi;
+  }
+  const double odd_carried = odd_tail * s, even_carried = even_tail * s;
+  twin odd_sum = add(term(odd), {odd_carried, 0.0}), even_sum = add(term(even), {even_carried, 0.0});
+  double reach = 1.0;
+  for (odd -= 2, even -= 2; even >= 0; odd -= 2, even -= 2) {
+    odd_sum = add(mul(odd_sum, square), term(odd));
+    even_sum = add(mul(even_sum, square), term(even));
+    reach *= std::fabs(s);
+  }
+  odd_sum = mul(odd_sum, r);
+  const auto settled = [&](const twin& sum, double carried, double grown, bool is_odd) {
+    const double value = rounded(sum);
+    const double error = std::fabs(carried) * 0x1p-45 * grown + std::fabs(value) * 0x1p-95;
+    const double low = sum.hi + (sum.lo - 2 * error), high = sum.hi + (sum.lo + 2 * error);
+    if (low == value && high == value) return value;
+    return rounded(series(r, is_odd));
+  };
+  odd_value = settled(odd_sum, odd_carried, reach * std::fabs(r.hi), true);
+  even_value = settled(even_sum, even_carried, reach, false);
+}
+
 // sin (sine = true) or cos of x, from the quarter turn x falls in.
 double evaluate(double x, bool sine, bool quick) {
   if (!std::isfinite(x)) return std::nan("");
@@ -157,7 +189,8 @@ void steady_cos_sin(double radians, double& c, double& s) {
   // One reduction for both: sin and cos are the two series of the same r.
   int quarter = 0;
   const twin r = reduce(radians, quarter);
-  const double odd_sum = rounded_series(r, true), even_sum = rounded_series(r, false);
+  double odd_sum, even_sum;
+  rounded_series_both(r, odd_sum, even_sum);
   const auto signed_value = [&](int q) {
     const double v = q % 2 == 0 ? odd_sum : even_sum;
     return q < 2 ? v : -v;
