@@ -201,8 +201,6 @@ struct alpha_op {
     wide::spread_weights(w.four(a), w_lo, w_hi);
     return weigh(dst, c_lo, c_hi, w_lo, w_hi);
   }
-
- private:
   // (c * w + d * (255 - w) + 127) / 255 for four pixels.
   static __m128i weigh(__m128i dst, __m128i c_lo, __m128i c_hi, __m128i w_lo, __m128i w_hi) {
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
@@ -227,8 +225,6 @@ struct alpha_op {
     }
     return _mm_or_si128(_mm_and_si128(opaque, blended), _mm_andnot_si128(opaque, dst));
   }
-
- public:
 #endif
 };
 

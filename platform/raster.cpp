@@ -312,7 +312,7 @@ void raster::add(const draw_call& call) {
 
 const std::uint32_t* raster::weighed_light(const image& img, int frame) {
   for (const weighed_picture& w : weighed_)
-    if (w.img == &img && w.serial == img.serial() && w.frame == frame) return w.weighed->pixels(0);
+    if (w.serial == img.serial() && w.frame == frame) return w.weighed->pixels(0);
   auto weighed = std::make_shared<image>(img.width, img.height, 1, 0);
   std::vector<std::uint32_t>& out = weighed->frames[0];
   const std::uint32_t* in = img.pixels(frame);
@@ -320,7 +320,7 @@ const std::uint32_t* raster::weighed_light(const image& img, int frame) {
   weighed_picture& w = weighed_[next_weighed_];
   next_weighed_ = (next_weighed_ + 1) % static_cast<int>(weighed_.size());
   if (w.weighed) keep_until_drawn(std::move(w.weighed));
-  w = {&img, img.serial(), frame, std::move(weighed)};
+  w = {img.serial(), frame, std::move(weighed)};
   return w.weighed->pixels(0);
 }
 

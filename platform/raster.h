@@ -153,8 +153,7 @@ class raster {
   // A picture drawn as white light at full opacity (the stars) is drawn from
   // a copy whose colours are weighed by their alpha once, not at every pixel.
   struct weighed_picture {
-    const image* img = nullptr;
-    std::uint64_t serial = 0;
+    std::uint64_t serial = 0;  // the picture's: no other picture has it
     int frame = 0;
     std::shared_ptr<const image> weighed;
   };

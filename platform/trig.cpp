@@ -105,8 +105,20 @@ double rounded(twin v) { return v.hi + v.lo; }
 // The same sum, quicker: the terms past the first few are summed in plain
 // double, which is exact enough to round the same in all but a few cases;
 // those, told apart by a bound on the error, fall back to the full sum.
+constexpr int exact_terms = 7;  // terms up to this one are summed in twins
+
+// The rounded sum, once its bound shows it rounds as the full sum does.
+// carried is the plain tail's part, grown how its error grew on the way down.
+double settled(twin sum, double carried, double grown, twin r, bool odd) {
+  const double value = rounded(sum);
+  // Generous bounds: double rounding in the tail, twin rounding everywhere.
+  const double error = std::fabs(carried) * 0x1p-45 * grown + std::fabs(value) * 0x1p-95;
+  const double low = sum.hi + (sum.lo - 2 * error), high = sum.hi + (sum.lo + 2 * error);
+  if (low == value && high == value) return value;
+  return rounded(series(r, odd));
+}
+
 double rounded_series(twin r, bool odd) {
-  constexpr int exact_terms = 7;  // terms up to this one are summed in twins
   const twin square = mul(r, r);
   const double s = square.hi;
   int n = last_term(odd);
@@ -123,18 +135,12 @@ double rounded_series(twin r, bool odd) {
     sum = mul(sum, r);
     reach *= std::fabs(r.hi);
   }
-  const double value = rounded(sum);
-  // Generous bounds: double rounding in the tail, twin rounding everywhere.
-  const double error = std::fabs(carried) * 0x1p-45 * reach + std::fabs(value) * 0x1p-95;
-  const double low = sum.hi + (sum.lo - 2 * error), high = sum.hi + (sum.lo + 2 * error);
-  if (low == value && high == value) return value;
-  return rounded(series(r, odd));
+  return settled(sum, carried, reach, r, odd);
 }
 
 // Both sums at once, each step for step as rounded_series works it, side by
 // side so the processor can work on the two together; the square is shared.
 void rounded_series_both(twin r, double& odd_value, double& even_value) {
-  constexpr int exact_terms = 7;
   const twin square = mul(r, r);
   const double s = square.hi;
   int odd = last_term(true), even = last_term(false);
@@ -151,16 +157,8 @@ void rounded_series_both(twin r, double& odd_value, double& even_value) {
     even_sum = add(mul(even_sum, square), term(even));
     reach *= std::fabs(s);
   }
-  odd_sum = mul(odd_sum, r);
-  const auto settled = [&](const twin& sum, double carried, double grown, bool is_odd) {
-    const double value = rounded(sum);
-    const double error = std::fabs(carried) * 0x1p-45 * grown + std::fabs(value) * 0x1p-95;
-    const double low = sum.hi + (sum.lo - 2 * error), high = sum.hi + (sum.lo + 2 * error);
-    if (low == value && high == value) return value;
-    return rounded(series(r, is_odd));
-  };
-  odd_value = settled(odd_sum, odd_carried, reach * std::fabs(r.hi), true);
-  even_value = settled(even_sum, even_carried, reach, false);
+  odd_value = settled(mul(odd_sum, r), odd_carried, reach * std::fabs(r.hi), r, true);
+  even_value = settled(even_sum, even_carried, reach, r, false);
 }
 
 // sin (sine = true) or cos of x, from the quarter turn x falls in.
