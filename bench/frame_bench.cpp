@@ -1,8 +1,15 @@
 // One whole frame (update and draw, no presentation) in each canned scene.
-// Wall time: the frame is drawn on two threads.
+// Wall time: the frame is drawn on two threads. Then the heaviest scenes'
+// drawing alone, on one thread: the pixels' share of the frame, apart from
+// the game's update and from how the two threads share the work.
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
 #include "bench/scenes.h"
+#include "platform/raster.h"
+#include "platform/startup.h"
 
 namespace {
 
@@ -24,5 +31,29 @@ BENCHMARK_CAPTURE(frame_in, attack_wave_peak, scene::attack_wave)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(frame_in, rockets_finish, scene::rockets)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(frame_in, worst_case, scene::worst_case)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+class list_recorder : public draw_recorder {
+ public:
+  std::vector<draw_call> calls;
+  void drawn(const draw_call& call) override { calls.push_back(call); }
+};
+
+void draw_list_of(benchmark::State& state, scene which) {
+  start_bench_game();
+  restore_scene(which);
+  list_recorder rec;
+  frame_raster().recorder = &rec;
+  run_frame(which);
+  frame_raster().recorder = nullptr;
+  raster target;
+  for (auto _ : state) {
+    for (const draw_call& c : rec.calls) target.draw(c);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(std::to_string(rec.calls.size()) + " draws");
+}
+
+BENCHMARK_CAPTURE(draw_list_of, rockets_finish, scene::rockets)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(draw_list_of, worst_case, scene::worst_case)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

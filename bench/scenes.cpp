@@ -302,6 +302,9 @@ void start_bench_game() {
   new_game(1);
   scenes[scene::worst_case] = worst_case(scenes[scene::attack_wave]);
   scenes[scene::rockets] = rockets_finish();
+  // Making the scenes queued thousands of frames' calls: draw them now, not
+  // in the first timed frame.
+  frame_raster().finish();
 }
 
 void restore_scene(scene which) { scenes.at(which).put(); }

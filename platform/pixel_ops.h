@@ -79,9 +79,10 @@ struct weight {
 // a register, worked with the same integer rules as the scalar code above.
 namespace wide {
 
-inline __m128i div255_rounded(__m128i v) {  // lanes up to 255 * 255
-  v = _mm_add_epi16(v, _mm_set1_epi16(127));
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
+// (v + 127) / 255 is ((v + 128) * 257) >> 16 for every v up to 255 * 255
+// (checked for each such v by the tests).
+inline __m128i div255_rounded(__m128i v) {
+  return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // The source colours of four pixels as 16-bit lanes (pixels 0-1, 2-3), alpha lane 0.

@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <type_traits>
 #include <utility>
+#if defined(__SSE2__) && !defined(__EMSCRIPTEN__)
+#include <emmintrin.h>
+#define GLYPHFALL_SPIN_PAUSE 1
+#endif
 
 #include "platform/pixel_ops.h"
 #include "platform/placement.h"
@@ -166,11 +174,32 @@ void image::apply_mask(int frame) {
   }
 }
 
+// The caller hands the waiting calls over as it makes them; the helper draws
+// each whole, in order, until told to stop, and says how far it got.
+struct raster::early_drawing {
+  shared_parts job;
+  bool running = false;  // the caller's: handed to the helper this frame
+  std::mutex lock;
+  std::condition_variable woken;
+  // Each on a cache line of its own: the caller writes one as the other
+  // thread reads another.
+  alignas(64) std::atomic<std::size_t> published{0};  // calls the helper may draw
+  alignas(64) std::atomic<bool> stop{false};
+  alignas(64) std::atomic<bool> sleeping{false};
+  // Set by the caller before the helper starts and by the helper before it
+  // stops: the waiting calls (which stay where they are meanwhile), how many
+  // of them are drawn, and the backdrop the frame shows after them.
+  const queued* calls = nullptr;
+  std::size_t drawn = 0;
+  backdrop shown;
+};
+
 raster::raster(int width, int height)
     : width_(width),
       height_(height),
       pixels_(static_cast<std::size_t>(width) * height, 0),
-      bands_(std::make_unique<shared_parts>()) {
+      bands_(std::make_unique<shared_parts>()),
+      early_(std::make_unique<early_drawing>()) {
   while (((std::max(width, 1) - 1) >> block_shift_) >= 64) ++block_shift_;
   drawn_over_.assign(static_cast<std::size_t>(std::max(height, 0)), ~std::uint64_t{0});
 }
@@ -303,7 +332,12 @@ void raster::add(const draw_call& call) {
       break;
   }
   if (banded_) {
+    if (early_->running && waiting_.size() == waiting_.capacity()) stop_early();  // the list moves
     waiting_.push_back(q);
+    // Handed over a few at a time: each handing moves a cache line between
+    // the threads.
+    if (!early_->running) start_early();
+    else if (waiting_.size() % 8 == 0) publish_early();
   } else {
     run(q, 0, height_);
     forget_backdrop();
@@ -367,8 +401,8 @@ void raster::run(const queued& q, int row_begin, int row_end) const {
   }
 }
 
-bool raster::starts_backdrop(const std::vector<queued>& calls, std::size_t i) {
-  if (calls[i].call.what != draw_call::clear || i + 1 >= calls.size() || !calls[i + 1].shifted) return false;
+bool raster::starts_backdrop(const queued* calls, std::size_t count, std::size_t i) {
+  if (calls[i].call.what != draw_call::clear || i + 1 >= count || !calls[i + 1].shifted) return false;
   const int blend = calls[i + 1].call.st.blend;
   return blend != 3 && blend != 4;  // every other mode masks
 }
@@ -401,23 +435,29 @@ void raster::draw_backdrop(const draw_call& picture, bool shown_before, int row_
   });
 }
 
+std::size_t raster::run_at(const queued* calls, std::size_t count, std::size_t i, backdrop& shown,
+                           int row_begin, int row_end) const {
+  // A frame starts with a clear and the backdrop: both are drawn at once.
+  if (starts_backdrop(calls, count, i)) {
+    const backdrop now = backdrop_of(calls[i + 1]);
+    draw_backdrop(calls[i + 1].call, shown == now && shown.img, row_begin, row_end);
+    shown = now;
+    return 2;
+  }
+  const queued& q = calls[i];
+  run(q, row_begin, row_end);
+  if (q.blocks != 0)
+    for (int py = std::max(q.top, row_begin); py < std::min(q.bottom, row_end); ++py)
+      drawn_over_[static_cast<std::size_t>(py)] |= q.blocks;
+  return 1;
+}
+
 void raster::run_list(const std::vector<queued>& calls, const std::vector<std::uint32_t>& in_band,
                       backdrop shown, int row_begin, int row_end) const {
   for (std::size_t k = 0; k < in_band.size(); ++k) {
     const std::size_t i = in_band[k];
-    // A frame starts with a clear and the backdrop: both are drawn at once.
-    if (starts_backdrop(calls, i)) {
-      const backdrop now = backdrop_of(calls[i + 1]);
-      draw_backdrop(calls[i + 1].call, shown == now && shown.img, row_begin, row_end);
-      shown = now;
-      if (k + 1 < in_band.size() && in_band[k + 1] == i + 1) ++k;
-      continue;
-    }
-    const queued& q = calls[i];
-    run(q, row_begin, row_end);
-    if (q.blocks == 0) continue;
-    for (int py = std::max(q.top, row_begin); py < std::min(q.bottom, row_end); ++py)
-      drawn_over_[static_cast<std::size_t>(py)] |= q.blocks;
+    const std::size_t took = run_at(calls.data(), calls.size(), i, shown, row_begin, row_end);
+    if (took == 2 && k + 1 < in_band.size() && in_band[k + 1] == i + 1) ++k;
   }
 }
 
@@ -453,25 +493,100 @@ int raster::band_of_row(int row) const {
   return row / rows_per_band;
 }
 
+void raster::start_early() {
+  if (bands_->busy()) {  // the frame before must be drawn first
+    if (!bands_->done()) return;
+    bands_->finish();
+    drawing_.clear();
+    drawing_kept_.clear();
+  }
+  early_drawing& e = *early_;
+  if (e.drawn == 0) e.shown = shown_;
+  e.calls = waiting_.data();
+  e.published.store(waiting_.size(), std::memory_order_release);
+  e.stop.store(false);
+  e.running = e.job.try_start(1, [this](int) { draw_early(); });
+}
+
+void raster::publish_early() {
+  early_drawing& e = *early_;
+  e.published.store(waiting_.size(), std::memory_order_release);
+  if (e.sleeping.load(std::memory_order_relaxed)) {
+    const std::lock_guard hold(e.lock);
+    e.woken.notify_one();
+  }
+}
+
+void raster::stop_early() const {
+  early_drawing& e = *early_;
+  if (!e.running) return;
+  {
+    const std::lock_guard hold(e.lock);
+    e.stop.store(true);
+  }
+  e.woken.notify_one();
+  e.job.finish();
+  e.running = false;
+}
+
+void raster::draw_early() const {
+  early_drawing& e = *early_;
+  std::size_t i = e.drawn;
+  backdrop shown = e.shown;
+  int idle = 0;
+  std::size_t count = 0;
+  while (!e.stop.load(std::memory_order_acquire)) {
+    if (i + 1 >= count) count = e.published.load(std::memory_order_acquire);
+    // A clear waits for the call after it, which may make it a backdrop's.
+    if (i < count && (i + 1 < count || e.calls[i].call.what != draw_call::clear)) {
+      i += run_at(e.calls, count, i, shown, 0, height_);
+      idle = 0;
+      continue;
+    }
+    // Caught up: spin a little (the next call is usually moments away),
+    // then sleep until woken.
+    if (++idle < 256) {
+#ifdef GLYPHFALL_SPIN_PAUSE
+      _mm_pause();
+#else
+      std::this_thread::yield();
+#endif
+      continue;
+    }
+    std::unique_lock hold(e.lock);
+    e.sleeping.store(true);
+    // A call published just as the helper fell asleep wakes it at the latest
+    // when the time is up; the caller's stop always wakes it.
+    e.woken.wait_for(hold, std::chrono::milliseconds(1),
+                     [&] { return e.stop.load() || e.published.load() != count; });
+    e.sleeping.store(false);
+    idle = 0;
+  }
+  e.drawn = i;
+  e.shown = shown;
+}
+
 void raster::start_drawing() const {
+  stop_early();
   bands_->finish();
   drawing_.clear();
   drawing_kept_.clear();
+  const std::size_t drawn_early = std::exchange(early_->drawn, 0);
   if (waiting_.empty()) {
     kept_.clear();
     return;
   }
   drawing_.swap(waiting_);
   drawing_kept_.swap(kept_);
-  const backdrop shown_at_start = shown_;
+  const backdrop shown_at_start = drawn_early ? early_->shown : shown_;
   const int bands = fixed_split_ >= 0 ? 2 : (height_ + rows_per_band - 1) / rows_per_band;
   // Each band walks only the calls that reach its rows.
   if (static_cast<int>(in_band_.size()) < bands) in_band_.resize(static_cast<std::size_t>(bands));
   for (std::vector<std::uint32_t>& calls : in_band_) calls.clear();
   for (std::size_t i = 0; i < drawing_.size(); ++i) {
-    if (starts_backdrop(drawing_, i)) shown_ = backdrop_of(drawing_[i + 1]);
+    if (starts_backdrop(drawing_.data(), drawing_.size(), i)) shown_ = backdrop_of(drawing_[i + 1]);
     const queued& q = drawing_[i];
-    if (q.top >= q.bottom) continue;
+    if (i < drawn_early || q.top >= q.bottom) continue;
     for (int band = band_of_row(q.top), last = band_of_row(q.bottom - 1); band <= last; ++band)
       in_band_[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
   }

@@ -82,9 +82,10 @@ class draw_recorder {
 //
 // A frame may keep its calls in a list and draw them later, split into
 // horizontal bands drawn at once on two threads: when its pixels are next
-// read, or behind the caller's back once it asks. Every pixel depends only on
-// the calls covering it, in their order, so the result is the same byte for
-// byte as drawing each call as it comes.
+// read, or behind the caller's back once it asks. Meanwhile the helper thread
+// draws the list's first calls whole as they come, and the bands take the
+// rest. Every pixel depends only on the calls covering it, in their order, so
+// the result is the same byte for byte as drawing each call as it comes.
 class raster {
  public:
   raster(int width = 640, int height = 480);
@@ -168,15 +169,25 @@ class raster {
     int r = 0, g = 0, b = 0;
     bool operator==(const backdrop&) const = default;
   };
-  static bool starts_backdrop(const std::vector<queued>& calls, std::size_t i);
+  static bool starts_backdrop(const queued* calls, std::size_t count, std::size_t i);
   static backdrop backdrop_of(const queued& picture);
   void add(const draw_call& call);
   void run(const queued& q, int row_begin, int row_end) const;
+  // Draws calls[i] over the rows, with the backdrop picture after it when it
+  // starts one; gives how many calls that took.
+  std::size_t run_at(const queued* calls, std::size_t count, std::size_t i, backdrop& shown, int row_begin,
+                     int row_end) const;
   void run_list(const std::vector<queued>& calls, const std::vector<std::uint32_t>& in_band, backdrop shown,
                 int row_begin, int row_end) const;
   void draw_backdrop(const draw_call& picture, bool shown_before, int row_begin, int row_end) const;
   void forget_backdrop() const;
   void start_drawing() const;
+  // The helper thread drawing the waiting calls whole while more come.
+  struct early_drawing;
+  void start_early();
+  void publish_early();
+  void stop_early() const;
+  void draw_early() const;
   void band_rows(int band, int& row_begin, int& row_end) const;
   int band_of_row(int row) const;
   std::uint64_t blocks_between(int x0, int x1) const;
@@ -192,6 +203,7 @@ class raster {
   mutable std::vector<std::vector<std::uint32_t>> in_band_;  // for each band, the calls that reach it
   mutable std::vector<std::shared_ptr<const image>> drawing_kept_;
   mutable std::unique_ptr<shared_parts> bands_;
+  std::unique_ptr<early_drawing> early_;
   // The backdrop the frame shows wherever no call has drawn since, and for
   // each row the blocks of columns calls have drawn in.
   mutable backdrop shown_;

@@ -79,7 +79,10 @@ helper_thread* the_helper() {
 }  // namespace
 
 void shared_parts::run_parts() {
-  for (int k = next_.fetch_add(1); k < count_; k = next_.fetch_add(1)) part_(k);
+  for (int k = next_.fetch_add(1); k < count_; k = next_.fetch_add(1)) {
+    part_(k);
+    finished_.fetch_add(1, std::memory_order_release);
+  }
 }
 
 void shared_parts::start(int count, std::function<void(int)> part) {
@@ -87,8 +90,23 @@ void shared_parts::start(int count, std::function<void(int)> part) {
   if (count <= 0) return;
   part_ = std::move(part);
   next_.store(0);
+  finished_.store(0);
   count_ = count;
   if (helper_thread* helper = the_helper()) helper->hand(*this);
+}
+
+bool shared_parts::try_start(int count, std::function<void(int)> part) {
+  finish();
+  helper_thread* helper = the_helper();
+  if (!helper || count <= 0) return false;
+  part_ = std::move(part);
+  next_.store(0);
+  finished_.store(0);
+  count_ = count;
+  if (helper->hand(*this)) return true;
+  count_ = 0;
+  part_ = nullptr;
+  return false;
 }
 
 void shared_parts::finish() {

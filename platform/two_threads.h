@@ -19,6 +19,11 @@ class shared_parts {
   // parts may run in any order and at the same time. Finishes any parts
   // started before.
   void start(int count, std::function<void(int)> part);
+  // The same, but only when the helper can begin on them now: false (and
+  // nothing started) when there is no helper or it is busy.
+  bool try_start(int count, std::function<void(int)> part);
+  // Every part started has run (nothing to wait for but the helper's leaving).
+  bool done() const { return finished_.load(std::memory_order_acquire) >= count_; }
   // Runs the parts nobody has started, then waits for the rest.
   void finish();
   bool busy() const { return count_ > 0; }
@@ -30,6 +35,7 @@ class shared_parts {
   std::function<void(int)> part_;
   int count_ = 0;
   std::atomic<int> next_{0};
+  std::atomic<int> finished_{0};
   // Guarded by the helper's lock: handed over, and whether the helper has
   // begun on it.
   bool handed_ = false, taken_ = false;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -280,6 +282,48 @@ TEST(RasterBandsBehind, a_kept_backdrop_is_redrawn_wherever_calls_drew_over_it) 
     for (const draw_call& c : frames[f]) {
       behind.draw(c);
       one_pass.draw(c);
+    }
+    behind.finish_later();
+    const raster& seen = behind;
+    ASSERT_TRUE(std::equal(seen.pixels(), seen.pixels() + W * H, std::as_const(one_pass).pixels()))
+        << "frame " << f;
+  }
+}
+
+// Calls made slowly: the helper draws each whole as it comes, catching up
+// and waiting for the next (a clear waits for the picture after it, which
+// makes it a backdrop's), and the bands draw whatever it has not reached.
+TEST(RasterBandsBehind, calls_drawn_while_more_come_give_the_bytes_of_one_pass) {
+  image back(W, H, 1, 1);
+  for (int i = 0; i < W * H; ++i)
+    back.frames[0][static_cast<std::size_t>(i)] =
+        i % 5 == 0 ? 0 : static_cast<std::uint32_t>(i * 69069u) & 0xFFFFFF;
+  back.apply_mask(0);
+  draw_call backdrop;
+  backdrop.what = draw_call::picture;
+  backdrop.img = &back;
+  std::vector<draw_call> frame;
+  for (int i = 0; i < 7; ++i) {
+    const auto k = static_cast<float>(i);
+    frame.push_back(picture(10 + 9 * k, 12 + 7 * k, 3 + i % 2, 20 * k, 1.5f, 1.5f, 0.6f));
+  }
+  frame.push_back(clear());  // the last of the first eight handed over
+  frame.push_back(backdrop);
+  for (int i = 0; i < 12; ++i) {
+    const auto k = static_cast<float>(i);
+    frame.push_back(picture(80 - 6 * k, 60 - 4 * k, 3, 7 * k, 2, 1, 0.5f));
+  }
+  std::vector<draw_call> no_backdrop = frame;  // every call shows in the end
+  no_backdrop[7] = picture(30, 30, 4, 45, 2, 2, 0.8f);
+  no_backdrop[8] = line(0, 3, W, H - 5, false, 3);
+  raster behind(W, H), one_pass(W, H);
+  behind.draw_in_bands(true);
+  for (int f = 0; f < 4; ++f) {
+    const std::vector<draw_call>& calls = f % 2 ? no_backdrop : frame;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      behind.draw(calls[i]);
+      one_pass.draw(calls[i]);
+      if ((f + i) % 3 == 0) std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     behind.finish_later();
     const raster& seen = behind;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/pixel_ops.h"
 #include "platform/raster.h"
 
 namespace {
@@ -158,6 +159,19 @@ TEST(RasterBlendOpacity, every_coverage_weighs_by_the_rounded_opacity) {
     }
   }
 }
+
+#ifdef __SSE2__
+// Eight lanes at a time over every product a blend can make, 0 to 255 * 255.
+TEST(RasterBlendRounding, four_pixels_at_once_divide_every_product_by_255_rounded) {
+  for (int first = 0; first <= 255 * 255; first += 8) {
+    alignas(16) std::uint16_t in[8], out[8];
+    for (int k = 0; k < 8; ++k) in[k] = static_cast<std::uint16_t>(std::min(first + k, 255 * 255));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                    pixel_ops::wide::div255_rounded(_mm_load_si128(reinterpret_cast<const __m128i*>(in))));
+    for (int k = 0; k < 8; ++k) ASSERT_EQ(out[k], (in[k] + 127) / 255) << "product " << in[k];
+  }
+}
+#endif
 
 // A masked picture's pixels are clear or opaque, so groups of four often
 // hold no other alpha: every opaque one weighs the same, tinted or not, in a
