@@ -138,7 +138,8 @@ class Game:
             with open(self.trace, "rb") as f:
                 f.seek(0, os.SEEK_END)
                 f.seek(max(0, f.tell() - 8192))
-                lines = f.read().decode(errors="replace").strip().split("\n")
+                # The game may be writing the last line: read the last whole one.
+                lines = [line for line in f.read().decode(errors="replace").split("\n")[:-1] if line]
             return json.loads(lines[-1])
         except (OSError, ValueError, IndexError):
             return None

@@ -46,6 +46,33 @@ TEST(SharedParts, a_second_caller_while_the_helper_is_busy_runs_its_own_parts) {
   }
 }
 
+// Work the helper can only begin at once: refused while it holds another
+// caller's parts, and once taken, done when every part has run.
+TEST(SharedParts, trying_to_start_is_refused_while_the_helper_is_busy) {
+  std::atomic<bool> release{false};
+  std::atomic<int> held{0}, tried{0};
+  shared_parts holder, other;
+  if (!holder.try_start(1, [&](int) {
+        held.store(1);
+        while (!release.load()) {
+        }
+      }))
+    GTEST_SKIP() << "no helper thread on a single processor";
+  while (held.load() == 0) {
+  }
+  EXPECT_FALSE(other.try_start(3, [&](int) { tried.fetch_add(1); }));
+  EXPECT_FALSE(other.busy());
+  EXPECT_FALSE(holder.done());
+  release.store(true);
+  holder.finish();
+  EXPECT_TRUE(other.try_start(3, [&](int) { tried.fetch_add(1); }));
+  while (!other.done()) {
+  }
+  EXPECT_EQ(tried.load(), 3);
+  other.finish();
+  EXPECT_FALSE(other.busy());
+}
+
 TEST(SharedParts, no_parts_is_nothing_to_wait_for) {
   shared_parts parts;
   int calls = 0;
