@@ -130,6 +130,13 @@ struct snapshot {
 
 std::map<scene, snapshot> scenes;
 
+// A frame as the game plays it while the scenes are made: drawn, as a
+// presented frame is, before the next (the calls would pile up otherwise).
+void play_frame() {
+  draw_frame();
+  frame_raster().finish();
+}
+
 // A new game as the title menu starts it, played until the ring has settled.
 void new_game(int attack) {
   reset_game_state();
@@ -141,7 +148,7 @@ void new_game(int attack) {
   player_tag::reset(true);
   star_tag::create_all(290);
   game_mode = MODE_PLAY;
-  for (int i = 0; i < 100; ++i) draw_frame();
+  for (int i = 0; i < 100; ++i) play_frame();
   if (swarm_radius != 120) throw std::runtime_error("the ring did not settle");
 }
 
@@ -176,7 +183,7 @@ snapshot wave_peak() {
       });
       game_input().press_mouse(1);
     }
-    draw_frame();
+    play_frame();
     const int score = abee_list.size() * 10000 + explosion_list.size() * 100 + particle_list.size();
     if (game_mode == MODE_PLAY && score > best_score) {
       best_score = score;
@@ -191,11 +198,11 @@ snapshot rockets_finish() {
   new_game(0);
   const std::string word = hidden_word;
   for (const char c : word) shoot_letter(std::string(1, c));
-  draw_frame();
+  play_frame();
   if (play_phase != PHASE_ROCKETS) throw std::runtime_error("the rockets did not start");
   snapshot best = snapshot::take();
   while (play_phase == PHASE_ROCKETS) {
-    draw_frame();
+    play_frame();
     if (play_phase == PHASE_ROCKETS && smoke_list.size() >= static_cast<int>(best.smoke.size()))
       best = snapshot::take();
   }
@@ -279,7 +286,7 @@ snapshot title_menu() {
   star_tag::create_all(290);
   game_mode = MODE_TITLE;
   move_mouse(MENU_POINTER_X, MENU_POINTER_Y);
-  for (int i = 0; i < 10; ++i) draw_frame();
+  for (int i = 0; i < 10; ++i) play_frame();
   return snapshot::take();
 }
 
@@ -302,9 +309,6 @@ void start_bench_game() {
   new_game(1);
   scenes[scene::worst_case] = worst_case(scenes[scene::attack_wave]);
   scenes[scene::rockets] = rockets_finish();
-  // Making the scenes queued thousands of frames' calls: draw them now, not
-  // in the first timed frame.
-  frame_raster().finish();
 }
 
 void restore_scene(scene which) { scenes.at(which).put(); }

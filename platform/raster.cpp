@@ -8,13 +8,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <type_traits>
 #include <utility>
-#if defined(__SSE2__) && !defined(__EMSCRIPTEN__)
-#include <emmintrin.h>
-#define GLYPHFALL_SPIN_PAUSE 1
-#endif
 
 #include "platform/pixel_ops.h"
 #include "platform/placement.h"
@@ -245,14 +240,17 @@ void raster::cls() {
 void raster::draw_image(const image& img, float x, float y, int frame) {
   if (frame < 0 || frame >= static_cast<int>(img.frames.size())) return;
   if (!std::isfinite(x) || !std::isfinite(y)) return;
-  draw_call c;
-  c.what = draw_call::picture;
-  c.img = &img;
-  c.frame = frame;
-  c.x = x;
-  c.y = y;
-  c.st = state;
-  draw(c);
+  // Made where it waits: the game draws a thousand pictures a frame, and
+  // copying each call through the stack cost more than placing it.
+  queued& q = new_call();
+  q.call.what = draw_call::picture;
+  q.call.img = &img;
+  q.call.frame = frame;
+  q.call.x = x;
+  q.call.y = y;
+  q.call.st = state_now();
+  if (recorder) recorder->drawn(q.call);
+  settle(q);
 }
 
 void raster::draw_line(float x1, float y1, float x2, float y2, bool include_end) {
@@ -280,14 +278,42 @@ void raster::draw_rect(float x, float y, float w, float h) {
   draw(c);
 }
 
-void raster::draw(const draw_call& call) {
-  if (recorder) recorder->drawn(call);
-  add(call);
+// The game sets the state a field at a time just before drawing: read back a
+// field at a time, each load is answered from its own pending store. (One
+// wide load over several such stores waits until they are all written out,
+// behind the stores of the calls before.)
+draw_state raster::state_now() const {
+  draw_state s;
+  const volatile draw_state& v = state;
+  s.blend = v.blend;
+  s.r = v.r;
+  s.g = v.g;
+  s.b = v.b;
+  s.alpha = v.alpha;
+  s.rotation = v.rotation;
+  s.scale_x = v.scale_x;
+  s.scale_y = v.scale_y;
+  return s;
 }
 
-void raster::add(const draw_call& call) {
-  queued q;
+void raster::draw(const draw_call& call) {
+  if (recorder) recorder->drawn(call);
+  queued& q = new_call();
   q.call = call;
+  settle(q);
+}
+
+raster::queued& raster::new_call() {
+  if (!banded_) {
+    one_call_ = queued{};
+    return one_call_;
+  }
+  if (early_->running && waiting_.size() == waiting_.capacity()) stop_early();  // the list moves
+  return waiting_.emplace_back();
+}
+
+void raster::settle(queued& q) {
+  const draw_call& call = q.call;
   q.top = 0;
   q.bottom = height_;
   q.blocks = ~std::uint64_t{0};
@@ -306,7 +332,10 @@ void raster::add(const draw_call& call) {
       } else {
         q.where = place_image(*call.img, call.x, call.y, c, s, call.st.scale_x, call.st.scale_y,
                               call.img->shown_box(call.frame));
-        if (!q.where.visible) return;
+        if (!q.where.visible) {
+          if (banded_) waiting_.pop_back();
+          return;
+        }
         q.top = std::clamp(q.where.y_lo, 0, height_);
         q.bottom = std::clamp(q.where.y_hi + 1, 0, height_);
         q.blocks = 0;  // marked row by row as it is drawn
@@ -332,8 +361,6 @@ void raster::add(const draw_call& call) {
       break;
   }
   if (banded_) {
-    if (early_->running && waiting_.size() == waiting_.capacity()) stop_early();  // the list moves
-    waiting_.push_back(q);
     // Handed over a few at a time: each handing moves a cache line between
     // the threads.
     if (!early_->running) start_early();
@@ -546,11 +573,7 @@ void raster::draw_early() const {
     // Caught up: spin a little (the next call is usually moments away),
     // then sleep until woken.
     if (++idle < 256) {
-#ifdef GLYPHFALL_SPIN_PAUSE
-      _mm_pause();
-#else
-      std::this_thread::yield();
-#endif
+      spin_pause();
       continue;
     }
     std::unique_lock hold(e.lock);

@@ -171,7 +171,11 @@ class raster {
   };
   static bool starts_backdrop(const queued* calls, std::size_t count, std::size_t i);
   static backdrop backdrop_of(const queued& picture);
-  void add(const draw_call& call);
+  draw_state state_now() const;
+  // A call's place: at the end of the waiting list, or drawn at once.
+  queued& new_call();
+  // Works out where the call lands, then lets it wait or draws it.
+  void settle(queued& q);
   void run(const queued& q, int row_begin, int row_end) const;
   // Draws calls[i] over the rows, with the backdrop picture after it when it
   // starts one; gives how many calls that took.
@@ -197,6 +201,7 @@ class raster {
   bool banded_ = false;
   int fixed_split_ = -1;
   mutable std::vector<queued> waiting_;
+  queued one_call_;  // drawn as it comes
   mutable std::vector<std::shared_ptr<const image>> kept_;
   // The calls being drawn on the helper thread, and what they hold.
   mutable std::vector<queued> drawing_;

@@ -1,5 +1,6 @@
 #include "platform/two_threads.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -10,6 +11,22 @@ constexpr bool threads_available = false;
 #else
 constexpr bool threads_available = true;
 #endif
+
+namespace {
+// Waking a sleeping thread costs tens of microseconds on a virtual machine,
+// and work is usually handed over, or done, moments later: a thread that is
+// about to sleep spins this long first.
+constexpr auto spin_before_sleeping = std::chrono::microseconds(50);
+
+template <class Ready>
+void spin_until(Ready&& ready) {
+  const auto until = std::chrono::steady_clock::now() + spin_before_sleeping;
+  for (int turn = 1; !ready(); ++turn) {
+    spin_pause();
+    if (turn % 64 == 0 && std::chrono::steady_clock::now() > until) return;
+  }
+}
+}  // namespace
 
 class helper_thread {
  public:
@@ -22,6 +39,7 @@ class helper_thread {
     job_ = &job;
     job.handed_ = true;
     job.taken_ = false;
+    has_job_.store(true, std::memory_order_release);
     wake_.notify_one();
     return true;
   }
@@ -35,6 +53,7 @@ class helper_thread {
     if (!job.handed_) return false;
     if (!job.taken_) {
       job_ = nullptr;
+      has_job_.store(false, std::memory_order_relaxed);
       job.handed_ = false;
       return false;
     }
@@ -42,6 +61,7 @@ class helper_thread {
   }
 
   void wait_until_done(shared_parts& job) {
+    spin_until([&] { return !job.handed_.load(std::memory_order_acquire); });
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return !job.handed_; });
   }
@@ -50,7 +70,13 @@ class helper_thread {
   void serve() {
     std::unique_lock lock(mutex_);
     for (;;) {
+      if (!has_job_.load(std::memory_order_relaxed)) {
+        lock.unlock();
+        spin_until([this] { return has_job_.load(std::memory_order_acquire); });
+        lock.lock();
+      }
       wake_.wait(lock, [this] { return job_ != nullptr && !job_->taken_; });
+      has_job_.store(false, std::memory_order_relaxed);
       shared_parts& job = *job_;
       job.taken_ = true;
       lock.unlock();
@@ -65,6 +91,7 @@ class helper_thread {
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   shared_parts* job_ = nullptr;
+  std::atomic<bool> has_job_{false};  // job_ is set and not taken yet
   std::thread thread_;
 };
 

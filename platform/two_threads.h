@@ -7,6 +7,19 @@
 
 #include <atomic>
 #include <functional>
+#include <thread>
+#if defined(__SSE2__) && !defined(__EMSCRIPTEN__)
+#include <emmintrin.h>
+#endif
+
+// One turn of a loop that waits on another thread without sleeping.
+inline void spin_pause() {
+#if defined(__SSE2__) && !defined(__EMSCRIPTEN__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
 
 class shared_parts {
  public:
@@ -38,5 +51,7 @@ class shared_parts {
   std::atomic<int> finished_{0};
   // Guarded by the helper's lock: handed over, and whether the helper has
   // begun on it.
-  bool handed_ = false, taken_ = false;
+  // (handed_ may be looked at without the lock, to wait without sleeping.)
+  std::atomic<bool> handed_{false};
+  bool taken_ = false;
 };
