@@ -181,6 +181,7 @@ struct raster::early_drawing {
   alignas(64) std::atomic<std::size_t> published{0};  // calls the helper may draw
   alignas(64) std::atomic<bool> stop{false};
   alignas(64) std::atomic<bool> sleeping{false};
+  std::atomic<std::size_t> wake_at{0};  // a sleeping helper wants this many calls handed over
   // Set by the caller before the helper starts and by the helper before it
   // stops: the waiting calls (which stay where they are meanwhile), how many
   // of them are drawn, and the backdrop the frame shows after them.
@@ -538,7 +539,8 @@ void raster::start_early() {
 void raster::publish_early() {
   early_drawing& e = *early_;
   e.published.store(waiting_.size(), std::memory_order_release);
-  if (e.sleeping.load(std::memory_order_relaxed)) {
+  if (e.sleeping.load(std::memory_order_relaxed) &&
+      waiting_.size() >= e.wake_at.load(std::memory_order_relaxed)) {
     const std::lock_guard hold(e.lock);
     e.woken.notify_one();
   }
@@ -571,17 +573,19 @@ void raster::draw_early() const {
       continue;
     }
     // Caught up: spin a little (the next call is usually moments away),
-    // then sleep until woken.
+    // then sleep until a good many more are handed over: waking for every
+    // few small calls cost more than drawing them.
     if (++idle < 256) {
       spin_pause();
       continue;
     }
     std::unique_lock hold(e.lock);
+    e.wake_at.store(count + 64);
     e.sleeping.store(true);
     // A call published just as the helper fell asleep wakes it at the latest
     // when the time is up; the caller's stop always wakes it.
     e.woken.wait_for(hold, std::chrono::milliseconds(1),
-                     [&] { return e.stop.load() || e.published.load() != count; });
+                     [&] { return e.stop.load() || e.published.load() >= count + 64; });
     e.sleeping.store(false);
     idle = 0;
   }

@@ -14,13 +14,13 @@ constexpr bool threads_available = true;
 
 namespace {
 // Waking a sleeping thread costs tens of microseconds on a virtual machine,
-// and work is usually handed over, or done, moments later: a thread that is
-// about to sleep spins this long first.
-constexpr auto spin_before_sleeping = std::chrono::microseconds(50);
-
+// and work is often handed over, or done, moments later: a thread that is
+// about to sleep spins a little first (the caller waiting for the helper's
+// last part longer than the helper waiting for its next job, which mostly
+// comes a frame later).
 template <class Ready>
-void spin_until(Ready&& ready) {
-  const auto until = std::chrono::steady_clock::now() + spin_before_sleeping;
+void spin_until(std::chrono::microseconds spin, Ready&& ready) {
+  const auto until = std::chrono::steady_clock::now() + spin;
   for (int turn = 1; !ready(); ++turn) {
     spin_pause();
     if (turn % 64 == 0 && std::chrono::steady_clock::now() > until) return;
@@ -61,7 +61,7 @@ class helper_thread {
   }
 
   void wait_until_done(shared_parts& job) {
-    spin_until([&] { return !job.handed_.load(std::memory_order_acquire); });
+    spin_until(std::chrono::microseconds(50), [&] { return !job.handed_.load(std::memory_order_acquire); });
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return !job.handed_; });
   }
@@ -72,7 +72,8 @@ class helper_thread {
     for (;;) {
       if (!has_job_.load(std::memory_order_relaxed)) {
         lock.unlock();
-        spin_until([this] { return has_job_.load(std::memory_order_acquire); });
+        spin_until(std::chrono::microseconds(20),
+                   [this] { return has_job_.load(std::memory_order_acquire); });
         lock.lock();
       }
       wake_.wait(lock, [this] { return job_ != nullptr && !job_->taken_; });
