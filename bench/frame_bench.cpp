@@ -9,7 +9,6 @@
 
 #include "bench/scenes.h"
 #include "platform/raster.h"
-#include "platform/startup.h"
 
 namespace {
 
@@ -32,25 +31,14 @@ BENCHMARK_CAPTURE(frame_in, attack_wave_peak, scene::attack_wave)
 BENCHMARK_CAPTURE(frame_in, rockets_finish, scene::rockets)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(frame_in, worst_case, scene::worst_case)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-class list_recorder : public draw_recorder {
- public:
-  std::vector<draw_call> calls;
-  void drawn(const draw_call& call) override { calls.push_back(call); }
-};
-
 void draw_list_of(benchmark::State& state, scene which) {
-  start_bench_game();
-  restore_scene(which);
-  list_recorder rec;
-  frame_raster().recorder = &rec;
-  run_frame(which);
-  frame_raster().recorder = nullptr;
+  const std::vector<draw_call> calls = draw_list(which);
   raster target;
   for (auto _ : state) {
-    for (const draw_call& c : rec.calls) target.draw(c);
+    for (const draw_call& c : calls) target.draw(c);
     benchmark::ClobberMemory();
   }
-  state.SetLabel(std::to_string(rec.calls.size()) + " draws");
+  state.SetLabel(std::to_string(calls.size()) + " draws");
 }
 
 BENCHMARK_CAPTURE(draw_list_of, rockets_finish, scene::rockets)->Unit(benchmark::kMicrosecond);

@@ -9,33 +9,19 @@
 #include <vector>
 
 #include "bench/scenes.h"
-#include "platform/platform.h"
 #include "platform/raster.h"
-#include "platform/startup.h"
 
 namespace {
 
 // The images and lines of the frame (the peer has no counterpart for our
 // clear and rectangle, and the backdrop covers the whole frame anyway).
-class list_recorder : public draw_recorder {
- public:
-  std::vector<draw_call> calls;
-  void drawn(const draw_call& call) override {
-    if (call.what == draw_call::picture || call.what == draw_call::line) calls.push_back(call);
-  }
-};
-
 const std::vector<draw_call>& attack_wave_list() {
-  static std::vector<draw_call> calls;
-  if (calls.empty()) {
-    start_bench_game();
-    restore_scene(scene::attack_wave);
-    list_recorder rec;
-    frame_raster().recorder = &rec;
-    run_frame(scene::attack_wave);
-    frame_raster().recorder = nullptr;
-    calls = std::move(rec.calls);
-  }
+  static const std::vector<draw_call> calls = [] {
+    std::vector<draw_call> pictures_and_lines;
+    for (const draw_call& c : draw_list(scene::attack_wave))
+      if (c.what == draw_call::picture || c.what == draw_call::line) pictures_and_lines.push_back(c);
+    return pictures_and_lines;
+  }();
   return calls;
 }
 

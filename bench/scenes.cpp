@@ -323,6 +323,19 @@ void run_frame(scene which) {
   frame_raster().finish();  // the drawing itself, in two bands
 }
 
+std::vector<draw_call> draw_list(scene which) {
+  struct list_recorder : draw_recorder {
+    std::vector<draw_call> calls;
+    void drawn(const draw_call& call) override { calls.push_back(call); }
+  } rec;
+  start_bench_game();
+  restore_scene(which);
+  frame_raster().recorder = &rec;
+  run_frame(which);
+  frame_raster().recorder = nullptr;
+  return rec.calls;
+}
+
 std::string scene_counts(scene which) {
   const snapshot& s = scenes.at(which);
   return "stars " + std::to_string(s.stars.size()) + " lbees " + std::to_string(s.lbees.size()) + " abees " +

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/raster.h"
 
 enum class scene { title, live_play, attack_wave, rockets, worst_case };
 
@@ -15,5 +18,7 @@ void restore_scene(scene which);
 // One whole frame without presenting it: backdrop, the mode's handler, the
 // pause check and the status bar, as the frame loop runs them.
 void run_frame(scene which);
+// Every call the scene's next frame draws, in order.
+std::vector<draw_call> draw_list(scene which);
 // What a scene holds, for the benchmark's label.
 std::string scene_counts(scene which);

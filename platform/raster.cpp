@@ -172,8 +172,7 @@ void image::apply_mask(int frame) {
 // The caller hands the waiting calls over as it makes them; the helper draws
 // each whole, in order, until told to stop, and says how far it got.
 struct raster::early_drawing {
-  shared_parts job;
-  bool running = false;  // the caller's: handed to the helper this frame
+  shared_parts job;  // busy while handed to the helper
   std::mutex lock;
   std::condition_variable woken;
   // Each on a cache line of its own: the caller writes one as the other
@@ -309,7 +308,7 @@ raster::queued& raster::new_call() {
     one_call_ = queued{};
     return one_call_;
   }
-  if (early_->running && waiting_.size() == waiting_.capacity()) stop_early();  // the list moves
+  if (early_->job.busy() && waiting_.size() == waiting_.capacity()) stop_early();  // the list moves
   return waiting_.emplace_back();
 }
 
@@ -364,7 +363,7 @@ void raster::settle(queued& q) {
   if (banded_) {
     // Handed over a few at a time: each handing moves a cache line between
     // the threads.
-    if (!early_->running) start_early();
+    if (!early_->job.busy()) start_early();
     else if (waiting_.size() % 8 == 0) publish_early();
   } else {
     run(q, 0, height_);
@@ -521,19 +520,23 @@ int raster::band_of_row(int row) const {
   return row / rows_per_band;
 }
 
+void raster::finish_bands() const {
+  bands_->finish();
+  drawing_.clear();
+  drawing_kept_.clear();
+}
+
 void raster::start_early() {
   if (bands_->busy()) {  // the frame before must be drawn first
     if (!bands_->done()) return;
-    bands_->finish();
-    drawing_.clear();
-    drawing_kept_.clear();
+    finish_bands();
   }
   early_drawing& e = *early_;
   if (e.drawn == 0) e.shown = shown_;
   e.calls = waiting_.data();
   e.published.store(waiting_.size(), std::memory_order_release);
   e.stop.store(false);
-  e.running = e.job.try_start(1, [this](int) { draw_early(); });
+  e.job.try_start(1, [this](int) { draw_early(); });
 }
 
 void raster::publish_early() {
@@ -548,14 +551,13 @@ void raster::publish_early() {
 
 void raster::stop_early() const {
   early_drawing& e = *early_;
-  if (!e.running) return;
+  if (!e.job.busy()) return;
   {
     const std::lock_guard hold(e.lock);
     e.stop.store(true);
   }
   e.woken.notify_one();
   e.job.finish();
-  e.running = false;
 }
 
 void raster::draw_early() const {
@@ -595,9 +597,7 @@ void raster::draw_early() const {
 
 void raster::start_drawing() const {
   stop_early();
-  bands_->finish();
-  drawing_.clear();
-  drawing_kept_.clear();
+  finish_bands();
   const std::size_t drawn_early = std::exchange(early_->drawn, 0);
   if (waiting_.empty()) {
     kept_.clear();
@@ -626,9 +626,7 @@ void raster::start_drawing() const {
 
 void raster::finish() const {
   start_drawing();
-  bands_->finish();
-  drawing_.clear();
-  drawing_kept_.clear();
+  finish_bands();
 }
 
 void raster::finish_later() { start_drawing(); }

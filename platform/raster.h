@@ -186,6 +186,8 @@ class raster {
   void draw_backdrop(const draw_call& picture, bool shown_before, int row_begin, int row_end) const;
   void forget_backdrop() const;
   void start_drawing() const;
+  // Waits for the bands, then lets go of the calls they drew.
+  void finish_bands() const;
   // The helper thread drawing the waiting calls whole while more come.
   struct early_drawing;
   void start_early();

@@ -361,15 +361,15 @@ def window_and_pointer(desk):
         settle_by = time.time() + 6
         time.sleep(1.2)
         while True:
-            s = game.state()
+            s = game.state() or {}
             bx, by, bw, bh = game.box(scaling)
             px, py = desk.pointer()
             on = ((2 * (px - bx) + 1) * FRAME_W // (2 * bw), (2 * (py - by) + 1) * FRAME_H // (2 * bh))
-            if (s["pointer"] == [gx, gy] and on == (gx, gy)) or time.time() > settle_by:
+            if (s.get("pointer") == [gx, gy] and on == (gx, gy)) or time.time() > settle_by:
                 break
             time.sleep(0.4)
-        if s["pointer"] != [gx, gy]:
-            fail(f"after {key} (switch {n + 1}) the pointer is on {s['pointer']}, not on {gx},{gy}")
+        if s.get("pointer") != [gx, gy]:
+            fail(f"after {key} (switch {n + 1}) the pointer is on {s.get('pointer')}, not on {gx},{gy}")
         if on != (gx, gy):
             fail(f"after {key} (switch {n + 1}) the system pointer {px},{py} is over game pixel {on}")
     pic = desk.shot("after-switches")
