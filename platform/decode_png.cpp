@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -31,40 +32,49 @@ void read_from_memory(png_structp png, png_bytep out, png_size_t length) {
 }
 
 // libpng reports errors by longjmp, so everything that needs destroying is
-// owned by the caller; this function holds only plain pointers.
-bool read_rgb(memory_source& src, std::vector<std::uint8_t>& rgb, std::vector<png_bytep>& rows,
-              png_uint_32& width, png_uint_32& height) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    return false;
+// owned outside the functions that call it: they hold only plain pointers.
+struct png_reader {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~png_reader() {
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
+};
+
+// Reads the header and asks for 8-bit RGB whatever the colour type, alpha
+// dropped, each pixel four bytes that read as one 0x00RRGGBB word.
+bool read_header(png_reader& r, memory_source& src, png_uint_32& width, png_uint_32& height) {
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
+  if (!r.png) return false;
+  r.info = png_create_info_struct(r.png);
+  if (!r.info) return false;
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  png_set_read_fn(r.png, &src, read_from_memory);
+  png_set_user_limits(r.png, max_side, max_side);
+  png_read_info(r.png, r.info);
+  png_set_expand(r.png);
+  png_set_strip_16(r.png);
+  png_set_strip_alpha(r.png);
+  png_set_gray_to_rgb(r.png);
+  if constexpr (std::endian::native == std::endian::little) {
+    png_set_bgr(r.png);
+    png_set_filler(r.png, 0, PNG_FILLER_AFTER);
+  } else {
+    png_set_filler(r.png, 0, PNG_FILLER_BEFORE);
   }
-  png_set_read_fn(png, &src, read_from_memory);
-  png_set_user_limits(png, max_side, max_side);
-  png_read_info(png, info);
-  // Whatever the colour type, read 8-bit RGB and drop any alpha.
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_strip_alpha(png);
-  png_set_gray_to_rgb(png);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  width = png_get_image_width(png, info);
-  height = png_get_image_height(png, info);
-  if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 3)
-    png_error(png, "unexpected row layout");
-  rgb.resize(static_cast<std::size_t>(width) * height * 3);
-  rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = rgb.data() + static_cast<std::size_t>(y) * width * 3;
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
+  png_set_interlace_handling(r.png);
+  png_read_update_info(r.png, r.info);
+  width = png_get_image_width(r.png, r.info);
+  height = png_get_image_height(r.png, r.info);
+  if (png_get_rowbytes(r.png, r.info) != static_cast<png_size_t>(width) * 4)
+    png_error(r.png, "unexpected row layout");
+  return true;
+}
+
+bool read_rows(png_reader& r, const std::vector<png_bytep>& rows) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  png_read_image(r.png, const_cast<png_bytepp>(rows.data()));
+  png_read_end(r.png, nullptr);
   return true;
 }
 
@@ -95,15 +105,17 @@ bool write_rgb(std::FILE* file, const std::vector<png_bytep>& rows, int width, i
 std::shared_ptr<image> decode_png(std::span<const std::uint8_t> bytes, int flags) {
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return nullptr;
   memory_source src{bytes.data(), bytes.size(), 0};
-  std::vector<std::uint8_t> rgb;
-  std::vector<png_bytep> rows;
+  png_reader reader;
   png_uint_32 width = 0, height = 0;
-  if (!read_rgb(src, rgb, rows, width, height)) return nullptr;
+  if (!read_header(reader, src, width, height)) return nullptr;
 
+  // The rows land in the image's own pixels.
   auto img = std::make_shared<image>(static_cast<int>(width), static_cast<int>(height), 1, flags);
-  std::uint32_t* out = img->pixels(0);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i)
-    out[i] = std::uint32_t{rgb[3 * i]} << 16 | std::uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+  std::uint32_t* const pixels = img->pixels(0);
+  std::vector<png_bytep> rows(height);
+  for (png_uint_32 y = 0; y < height; ++y)
+    rows[y] = reinterpret_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * width);
+  if (!read_rows(reader, rows)) return nullptr;
   img->apply_mask(0);
   return img;
 }

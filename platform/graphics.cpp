@@ -7,6 +7,7 @@
 #include "platform/decode_png.h"
 #include "platform/files.h"
 #include "platform/font.h"
+#include "platform/pictures_ahead.h"
 #include "platform/platform.h"
 
 namespace {
@@ -15,6 +16,7 @@ bool auto_mid = false;
 Font current_font;
 int display_width = 640, display_height = 480;
 
+std::string embedded_name(const std::string& source);
 std::span<const std::uint8_t> source_bytes(const std::string& source, std::vector<std::uint8_t>& storage);
 
 // The frame's waiting draw calls may point into an image or a font's glyphs:
@@ -35,6 +37,7 @@ bool open_graphics(int width, int height, int depth, int, int) {
   display_height = height;
   platform().frame = raster(width, height);
   platform().frame.draw_in_bands(true);
+  decode_pictures_ahead();
   return platform().active->open_display(width, height, depth != 0);
 }
 
@@ -76,9 +79,13 @@ Image create_image(int width, int height, int frames, int flags) {
 }
 
 Image load_image(const std::string& source, int flags) {
-  std::vector<std::uint8_t> storage;
-  const auto bytes = source_bytes(source, storage);
-  Image img = finish_frame_when_freed(decode_png(bytes, flags == DEFAULT_IMAGE_FLAGS ? auto_flags : flags));
+  if (flags == DEFAULT_IMAGE_FLAGS) flags = auto_flags;
+  std::shared_ptr<image> decoded = take_picture_decoded_ahead(embedded_name(source), flags);
+  if (!decoded) {
+    std::vector<std::uint8_t> storage;
+    decoded = decode_png(source_bytes(source, storage), flags);
+  }
+  Image img = finish_frame_when_freed(std::move(decoded));
   if (img && auto_mid) mid_handle_image(img);
   return img;
 }
@@ -151,9 +158,15 @@ raster& frame_raster() { return platform().frame; }
 
 namespace {
 // "embedded::name" is a file carried in the program; anything else a path.
+constexpr std::string_view embedded_prefix = "embedded::";
+
+// The name of a file carried in the program, or empty for a path.
+std::string embedded_name(const std::string& source) {
+  return source.starts_with(embedded_prefix) ? source.substr(embedded_prefix.size()) : "";
+}
+
 std::span<const std::uint8_t> source_bytes(const std::string& source, std::vector<std::uint8_t>& storage) {
-  const std::string prefix = "embedded::";
-  if (source.rfind(prefix, 0) == 0) return embedded_file(source.substr(prefix.size()));
+  if (source.starts_with(embedded_prefix)) return embedded_file(embedded_name(source));
   storage = read_whole_file(source);
   return storage;
 }

@@ -160,6 +160,7 @@ std::string file_error();
 // ---- Process -----------------------------------------------------------------
 void set_app_title(const std::string& title);
 std::span<const std::uint8_t> embedded_file(const std::string& name);
+std::vector<std::string> embedded_file_names();
 // Runs the hooks registered with at_program_end, then ends with exit code 0
 // (or the status an output failure set).
 [[noreturn]] void end_program();

@@ -150,11 +150,11 @@ pixel_box shown_part(const image& img, int frame) {
 }  // namespace
 
 image::image(int w, int h, int frame_count, int image_flags)
-    : width(std::max(0, w)),
-      height(std::max(0, h)),
-      flags(image_flags),
-      frames(std::max(0, frame_count),
-             std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)) {
+    : width(std::max(0, w)), height(std::max(0, h)), flags(image_flags) {
+  // Each frame is made in place: filling one and copying it would touch
+  // every new page twice, and a new page costs far more than its bytes.
+  frames.reserve(static_cast<std::size_t>(std::max(0, frame_count)));
+  for (int i = 0; i < frame_count; ++i) frames.emplace_back(static_cast<std::size_t>(width) * height);
   renew_serial();
 }
 

@@ -203,6 +203,12 @@ std::span<const std::uint8_t> embedded_file(const std::string& name) {
   return {};
 }
 
+std::vector<std::string> embedded_file_names() {
+  std::vector<std::string> names;
+  for (const embedded_entry* e = embedded_media; e->name; ++e) names.emplace_back(e->name);
+  return names;
+}
+
 void at_program_end(void (*hook)()) { end_hooks.push_back(hook); }
 
 void end_program() { end_run(0); }
