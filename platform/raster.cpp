@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -189,10 +191,18 @@ struct raster::early_drawing {
   backdrop shown;
 };
 
+black_pixels::black_pixels(std::size_t count)
+    : data_(
+          static_cast<std::uint32_t*>(std::calloc(std::max<std::size_t>(count, 1), sizeof(std::uint32_t)))) {
+  if (!data_) throw std::bad_alloc();
+}
+
+void black_pixels::release::operator()(std::uint32_t* p) const { std::free(p); }
+
 raster::raster(int width, int height)
     : width_(width),
       height_(height),
-      pixels_(static_cast<std::size_t>(width) * height, 0),
+      pixels_(static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0))),
       bands_(std::make_unique<shared_parts>()),
       early_(std::make_unique<early_drawing>()) {
   while (((std::max(width, 1) - 1) >> block_shift_) >= 64) ++block_shift_;

@@ -13,6 +13,22 @@
 
 class shared_parts;
 
+// A frame's pixels, black to begin with. They come zeroed from the system,
+// so a frame costs no memory until it is drawn in (touching a new page
+// costs far more than writing its bytes).
+class black_pixels {
+ public:
+  explicit black_pixels(std::size_t count);
+  std::uint32_t* data() const { return data_.get(); }
+  std::uint32_t& operator[](std::size_t i) const { return data_[i]; }
+
+ private:
+  struct release {
+    void operator()(std::uint32_t* p) const;
+  };
+  std::unique_ptr<std::uint32_t[], release> data_;
+};
+
 // Image pixels are 0xAARRGGBB. A is 0 for a masked (transparent) pixel and
 // 255 for an opaque one; glyph images of smooth fonts carry their coverage in A.
 struct image {
@@ -199,7 +215,7 @@ class raster {
   std::uint64_t blocks_between(int x0, int x1) const;
 
   int width_, height_;
-  mutable std::vector<std::uint32_t> pixels_;  // drawn into by finish()
+  mutable black_pixels pixels_;  // drawn into by finish()
   bool banded_ = false;
   int fixed_split_ = -1;
   mutable std::vector<queued> waiting_;

@@ -29,7 +29,7 @@ namespace {
 // frame then decodes about 5.6 frames' worth, so decoding stays well ahead of
 // playing while costing every frame little.
 constexpr std::int64_t WHOLE_DECODE_LIMIT = 2 * AUDIO_RATE;  // longer sounds are decoded in slices
-constexpr std::int64_t FIRST_SLICE = 8192;                   // decoded by load_sound itself
+constexpr std::int64_t FIRST_SLICE = 8192;                   // of a long sound, decoded by load_sound itself
 constexpr std::int64_t SLICE_PER_PUMP = 4096;
 // Long sounds stream through a ring of about three seconds rather than being
 // held whole (a minute of music is 10 MB). The pump refills it far faster
@@ -269,7 +269,10 @@ Sound load_sound(const std::string& path, int flags) {
   const bool whole = track->source_frames() <= WHOLE_DECODE_LIMIT * track->rate() / AUDIO_RATE;
   sound_filler filler(name, looping, track->rate(), track->source_frames(), whole ? 0 : STREAM_RING);
   const Sound snd = filler.result();
-  const bool more = track->decode(filler, whole && !short_sounds_in_background ? snd->frames : FIRST_SLICE);
+  // A short sound finished in the background needs only its first packet
+  // here, to show that it decodes.
+  const std::int64_t first = !whole ? FIRST_SLICE : short_sounds_in_background ? 1 : snd->frames;
+  const bool more = track->decode(filler, first);
   if (snd->decoded.load() == 0) return unusable(file, "", name, looping);
   if (!more) ends_where_decoding_ended(filler);
   else if (whole) short_sound_decoder().add({std::move(track), std::move(filler)});

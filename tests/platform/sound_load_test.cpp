@@ -89,7 +89,7 @@ TEST(SoundLoad, each_fixture_decodes_to_stereo_at_the_mixer_rate) {
   }
 }
 
-// The real game finishes short sounds on a thread of its own: the first slice
+// The real game finishes short sounds on a thread of its own: the first packet
 // is there as soon as the sound is loaded, and the rest comes to the same
 // samples as decoding it all at loading.
 TEST(SoundLoad, short_sounds_finished_in_the_background_hold_the_same_samples) {
