@@ -27,14 +27,21 @@ void frame_pacer::start(std::uint64_t now, std::uint64_t ticks_per_second, int h
   frequency_ = ticks_per_second;
   hertz_ = hertz > 0 ? hertz : 60;
   frames_since_origin_ = 0;
+  start_again_ = false;
   presents_.clear();
   presents_.reserve(1 << 16);
+}
+
+void frame_pacer::start_with_first_frame(std::uint64_t now, std::uint64_t ticks_per_second, int hertz) {
+  start(now, ticks_per_second, hertz);
+  start_again_ = true;
 }
 
 std::uint64_t frame_pacer::next_deadline(std::uint64_t now) {
   const std::uint64_t period = frequency_ / hertz_;
   due_ = origin_ + (frames_since_origin_ + 1) * frequency_ / hertz_;
-  if (now > due_ + period) {
+  if (start_again_ || now > due_ + period) {
+    start_again_ = false;
     origin_ = now;
     frames_since_origin_ = 0;
     due_ = now;

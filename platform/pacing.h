@@ -15,6 +15,9 @@ void sleep_for_ns(std::uint64_t ns);
 class frame_pacer {
  public:
   void start(std::uint64_t now, std::uint64_t ticks_per_second, int hertz);
+  // The same, with the first frame due now (it is shown as soon as it is
+  // drawn) and the grid running on from it.
+  void start_with_first_frame(std::uint64_t now, std::uint64_t ticks_per_second, int hertz);
   std::uint64_t next_deadline(std::uint64_t now);
   void presented(std::uint64_t now);
   // Prints mean, median, 99th percentile and worst deviation of the intervals
@@ -30,6 +33,7 @@ class frame_pacer {
   std::uint64_t due_ = 0;
   int hertz_ = 60;
   std::uint64_t frames_since_origin_ = 0;
+  bool start_again_ = false;  // the next frame is due at once, the grid counted from its present
   std::vector<std::uint64_t> presents_;
   double first_present_epoch_ = 0.0;
 };

@@ -62,6 +62,20 @@ TEST(FramePacer, a_stall_of_exactly_one_period_still_keeps_the_grid) {
   EXPECT_EQ(pacer.next_deadline(on_grid(2) + period), on_grid(2));
 }
 
+TEST(FramePacer, started_with_its_first_frame_shows_it_at_once_and_keeps_the_grid_after_it) {
+  frame_pacer pacer;
+  pacer.start_with_first_frame(origin, ticks_per_second, 60);
+  const std::uint64_t ready = origin + 70'000;  // loading took over four periods
+  EXPECT_EQ(pacer.next_deadline(ready), ready);
+  const std::uint64_t first = ready + 40;
+  pacer.presented(first);
+  for (std::uint64_t n = 1; n <= 600; ++n) {
+    const std::uint64_t due = pacer.next_deadline(first + n * ticks_per_second / 60 - 2000);
+    ASSERT_EQ(due, first + n * ticks_per_second / 60) << "frame " << n;
+    pacer.presented(due);
+  }
+}
+
 TEST(FramePacer, a_rate_of_zero_or_less_paces_at_60_hertz) {
   for (const int hertz : {0, -30}) {
     frame_pacer pacer;
