@@ -190,7 +190,8 @@ class sdl_backend : public backend {
   void shutdown() override {
     if (options_.pacing_report) pacer_.report(stdout, getenv("GLYPHFALL_PACING_SKIP"));
     audio_device_close();
-    presenter_.reset();  // its renderer goes before the window
+    decode_short_sounds_in_background(false);  // as it was before the display opened
+    presenter_.reset();                        // its renderer goes before the window
     SDL_Quit();
   }
 
