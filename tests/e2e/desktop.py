@@ -127,7 +127,11 @@ class Game:
         self.err = open(os.path.join(desk.work, f"{name}.err"), "w+", errors="replace")
         self.proc = subprocess.Popen([BIN, "--home", self.home, "--trace", self.trace, "--seed", "7", *args],
                                      env=desk.env, stdout=subprocess.DEVNULL, stderr=self.err)
-        out = wait_until(lambda: desk.xdo("search", "--name", "Glyphfall").split(), "the game's window")
+        # A game that ends before its window shows says why, rather than being waited for.
+        out = wait_until(lambda: desk.xdo("search", "--name", "Glyphfall").split() or self.proc.poll() is not None,
+                         "the game's window")
+        if self.proc.poll() is not None:
+            fail(f"{name}: the game ended before its window showed, with {self.proc.returncode}: {self.stderr()}")
         self.wid = out[0]
         wait_until(lambda: self.state() is not None or self.proc.poll() is not None, "the first frame")
         if self.proc.poll() is not None:
