@@ -109,6 +109,9 @@ class sdl_backend : public backend {
     choose_presenter(try_gpu);
     audio_device_open_soon();
     decode_short_sounds_in_background(true);
+    // The frames' grid starts with the first frame: the loading before it
+    // makes no frame late, and the first is shown as soon as it is drawn.
+    pacer_.start_with_first_frame(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency(), 60);
     return true;
   }
 
@@ -116,11 +119,6 @@ class sdl_backend : public backend {
     box_ = presenter_->draw(frame, scaling_);
     pixels_per_point_ = presenter_->pixels_per_point();
     if (anchored_) keep_pointer_on_anchor();
-    // The frames' grid starts with the first frame: the loading before it
-    // makes no frame late, and the first is shown as soon as it is drawn.
-    if (!pacer_started_)
-      pacer_.start_with_first_frame(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency(), 60);
-    pacer_started_ = true;
     const Uint64 deadline = pacer_.next_deadline(SDL_GetPerformanceCounter());
     if (!paced_by_vsync_) wait_until(deadline);
     presenter_->show();
@@ -489,7 +487,6 @@ class sdl_backend : public backend {
   int dpad_ = 0;
   bool terminate_ = false;
   frame_pacer pacer_;
-  bool pacer_started_ = false;
   bool paced_by_vsync_ = false;
   Uint64 last_present_ = 0;
   int early_presents_ = 0;
