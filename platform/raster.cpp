@@ -385,7 +385,7 @@ const std::uint32_t* raster::weighed_light(const image& img, int frame) {
   for (const weighed_picture& w : weighed_)
     if (w.serial == img.serial() && w.frame == frame) return w.weighed->pixels(0);
   auto weighed = std::make_shared<image>(img.width, img.height, 1, 0);
-  std::vector<std::uint32_t>& out = weighed->frames[0];
+  frame_pixels& out = weighed->frames[0];
   const std::uint32_t* in = img.pixels(frame);
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = pixel_ops::weighed_light_op::weigh(in[i]);
   weighed_picture& w = weighed_[next_weighed_];

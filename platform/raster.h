@@ -3,10 +3,14 @@
 // check it pixel by pixel.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/placement.h"
@@ -29,6 +33,34 @@ class black_pixels {
   std::unique_ptr<std::uint32_t[], release> data_;
 };
 
+// Hands out memory zeroed by the system and leaves new elements as they
+// come, so an image's blank frame, like the frame's own pixels, costs nothing
+// until it is drawn in. An image's frames keep the size they were made with:
+// a vector grown back within its capacity would keep its old values.
+template <class T>
+struct zeroed_allocator {
+  using value_type = T;
+  zeroed_allocator() = default;
+  template <class U>
+  zeroed_allocator(const zeroed_allocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    void* p = std::calloc(std::max<std::size_t>(n, 1), sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+  }
+  friend bool operator==(const zeroed_allocator&, const zeroed_allocator&) { return true; }
+};
+using frame_pixels = std::vector<std::uint32_t, zeroed_allocator<std::uint32_t>>;
+
 // Image pixels are 0xAARRGGBB. A is 0 for a masked (transparent) pixel and
 // 255 for an opaque one; glyph images of smooth fonts carry their coverage in A.
 struct image {
@@ -37,7 +69,7 @@ struct image {
   int flags = 0;
   float handle_x = 0.0f;
   float handle_y = 0.0f;
-  std::vector<std::vector<std::uint32_t>> frames;
+  std::vector<frame_pixels> frames;
   // Where each grabbed frame's pixels that are not fully transparent lie
   // (worked out by raster::grab; a frame not listed may show anywhere).
   std::vector<pixel_box> shown;

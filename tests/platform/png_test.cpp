@@ -73,7 +73,7 @@ TEST(PngWrite, fails_where_no_file_can_be_made) {
 struct colour_type_case {
   const char* name;
   std::vector<std::uint8_t> bytes;
-  std::vector<std::uint32_t> expected;  // unmasked
+  frame_pixels expected;  // unmasked
 };
 
 void PrintTo(const colour_type_case& c, std::ostream* os) { *os << c.name; }

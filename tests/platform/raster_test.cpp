@@ -16,7 +16,7 @@ namespace {
 // A frame of raw 0xAARRGGBB pixels, row by row.
 image raw_image(int w, int h, const std::vector<std::uint32_t>& argb) {
   image img(w, h, 1, 0);
-  img.frames[0] = argb;
+  img.frames[0].assign(argb.begin(), argb.end());
   return img;
 }
 
@@ -44,11 +44,20 @@ TEST(RasterImage, new_frames_are_transparent_and_the_mask_keys_on_pure_black) {
     for (std::uint32_t p : frame) EXPECT_EQ(p, 0u);
   masked.frames[1] = {0x000000, 0x010000, 0x7F123456};
   masked.apply_mask(1);
-  EXPECT_EQ(masked.frames[1], (std::vector<std::uint32_t>{0x00000000, 0xFF010000, 0xFF123456}));
+  EXPECT_EQ(masked.frames[1], (frame_pixels{0x00000000, 0xFF010000, 0xFF123456}));
 
   image plain = raw_image(2, 1, {0x000000, 0x000001});
   plain.apply_mask(0);
-  EXPECT_EQ(plain.frames[0], (std::vector<std::uint32_t>{0xFF000000, 0xFF000001}));
+  EXPECT_EQ(plain.frames[0], (frame_pixels{0xFF000000, 0xFF000001}));
+}
+
+TEST(RasterImage, frames_made_in_memory_a_drawn_image_gave_back_are_blank_too) {
+  for (int round = 0; round < 3; ++round) {
+    image img(32, 32, 2, 0);
+    for (const auto& frame : img.frames)
+      EXPECT_EQ(std::count(frame.begin(), frame.end(), 0u), 32 * 32) << "round " << round;
+    for (auto& frame : img.frames) std::fill(frame.begin(), frame.end(), 0xFFFFFFFFu);
+  }
 }
 
 // ---- blend modes ---------------------------------------------------------------
@@ -565,15 +574,15 @@ TEST(RasterGrab, copies_the_rectangle_reads_black_outside_and_masks) {
 
   image masked(3, 3, 2, 1);
   r.grab(masked, 6, 6, 1);
-  EXPECT_EQ(masked.frames[1], (std::vector<std::uint32_t>{0xFFABCDEF, 0, 0,           //
-                                                          0xFF000001, 0xFF808080, 0,  //
-                                                          0, 0, 0}));
-  EXPECT_EQ(masked.frames[0], std::vector<std::uint32_t>(9, 0u));
+  EXPECT_EQ(masked.frames[1], (frame_pixels{0xFFABCDEF, 0, 0,           //
+                                            0xFF000001, 0xFF808080, 0,  //
+                                            0, 0, 0}));
+  EXPECT_EQ(masked.frames[0], frame_pixels(9, 0u));
 
   image plain(2, 2, 1, 0);
   r.grab(plain, 7, -1, 0);
-  EXPECT_EQ(plain.frames[0], (std::vector<std::uint32_t>{0xFF000000, 0xFF000000,  //
-                                                         0xFF000000, 0xFF000000}));
+  EXPECT_EQ(plain.frames[0], (frame_pixels{0xFF000000, 0xFF000000,  //
+                                           0xFF000000, 0xFF000000}));
 }
 
 // ---- collision -----------------------------------------------------------------
