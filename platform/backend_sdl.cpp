@@ -76,6 +76,10 @@ class sdl_backend : public backend {
       SDL_SetError("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
       fail_display();
     }
+    // The game reads keys, never typed text, so the input method needs no
+    // compose table: reading the locale's, thousands of lines, was a tenth of
+    // the launch. A table the player names is still read.
+    SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) fail_display();
     watch_x_connection();
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
