@@ -7,7 +7,7 @@
 #include "platform/decode_png.h"
 #include "platform/files.h"
 #include "platform/font.h"
-#include "platform/pictures_ahead.h"
+#include "platform/loading_ahead.h"
 #include "platform/platform.h"
 
 namespace {
@@ -37,7 +37,7 @@ bool open_graphics(int width, int height, int depth, int, int) {
   display_height = height;
   platform().frame = raster(width, height);
   platform().frame.draw_in_bands(true);
-  decode_pictures_ahead();
+  load_ahead();
   return platform().active->open_display(width, height, depth != 0);
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -19,8 +20,10 @@
 
 #include "platform/audio.h"
 #include "platform/context.h"
+#include "platform/loading_ahead.h"
 #include "platform/mixer.h"
 #include "platform/platform.h"
+#include "platform/sounds_ahead.h"
 
 namespace {
 
@@ -255,28 +258,118 @@ void tell_unusable() {
   unusable_untold.clear();
 }
 
+// A sound file opened and decoded as far as loading goes, not yet handed on.
+struct opened_sound {
+  std::unique_ptr<ogg_track> track;
+  std::optional<sound_filler> filler;  // set when the file decodes
+  std::string why;                     // what is wrong with a file that does not
+  bool whole = false;                  // decoded whole, not streamed
+  bool more = false;                   // decoding left to do
+};
+
+// A short sound to be finished later needs only its first packet here, to
+// show that it decodes.
+opened_sound open_sound(const std::string& file, bool looping, bool first_packet_only) {
+  opened_sound s;
+  s.track = std::make_unique<ogg_track>(file);
+  if (!s.track->is_open() || s.track->source_frames() <= 0) return s;
+  const int rate = s.track->rate();
+  if (rate < LOWEST_RATE || rate > HIGHEST_RATE) {
+    s.why = "a rate of " + std::to_string(rate) + " Hz";
+    return s;
+  }
+  const std::int64_t source_frames = s.track->source_frames();
+  s.whole = source_frames <= WHOLE_DECODE_LIMIT * rate / AUDIO_RATE;
+  sound_filler filler(std::filesystem::path(file).stem().string(), looping, rate, source_frames,
+                      s.whole ? 0 : STREAM_RING);
+  const std::int64_t first = !s.whole ? FIRST_SLICE : first_packet_only ? 1 : filler.result()->frames;
+  s.more = s.track->decode(filler, first);
+  if (filler.result()->decoded.load() > 0) s.filler.emplace(std::move(filler));
+  return s;
+}
+
+// The file's identity as far as a look at it tells: a file written again
+// since it was opened ahead is opened anew.
+struct file_seen {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type written;
+  bool operator==(const file_seen&) const = default;
+};
+
+std::optional<file_seen> look_at(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  if (error) return std::nullopt;
+  const auto written = std::filesystem::last_write_time(file, error);
+  if (error) return std::nullopt;
+  return file_seen{size, written};
+}
+
+// Short effects are small files; larger ones hold music, streamed as it plays.
+constexpr std::uintmax_t LARGEST_FILE_OPENED_AHEAD = 256 * 1024;
+
+struct sound_ahead {
+  std::filesystem::path file;  // absolute
+  std::optional<file_seen> seen;
+  std::optional<opened_sound> opened;  // opened to play once
+};
+// Never destroyed, like the pictures loaded ahead.
+std::vector<sound_ahead>* sounds_ahead = nullptr;
+
+std::optional<opened_sound> take_sound_opened_ahead(const std::string& file, bool looping) {
+  if (!sounds_ahead || looping) return std::nullopt;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+  for (sound_ahead& s : *sounds_ahead) {
+    if (s.file != absolute) continue;
+    finish_loading_ahead();
+    std::optional<opened_sound> opened = std::move(s.opened);
+    s.opened.reset();
+    if (!opened || look_at(absolute) != s.seen) return std::nullopt;
+    return opened;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+int list_sounds_to_open_ahead() {
+  if (!sounds_ahead) sounds_ahead = new std::vector<sound_ahead>;
+  sounds_ahead->clear();
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::absolute("data", error);
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::filesystem::path& file = it->path();
+    if (file.extension() != ".ogg" || !it->is_regular_file(error)) continue;
+    const std::optional<file_seen> seen = look_at(file);
+    if (seen && seen->size <= LARGEST_FILE_OPENED_AHEAD) sounds_ahead->push_back({file, seen, std::nullopt});
+  }
+  return static_cast<int>(sounds_ahead->size());
+}
+
+void open_sound_ahead(int index) {
+  sound_ahead& s = (*sounds_ahead)[static_cast<std::size_t>(index)];
+  opened_sound opened = open_sound(s.file.string(), false, true);
+  if (opened.filler) s.opened = std::move(opened);
+}
 
 Sound load_sound(const std::string& path, int flags) {
   const std::string file = game_path(path);
-  const std::string name = std::filesystem::path(file).stem().string();
   const bool looping = (flags & LOOPING_SOUND) != 0;
-
-  auto track = std::make_unique<ogg_track>(file);
-  if (!track->is_open() || track->source_frames() <= 0) return unusable(file, "", name, looping);
-  if (track->rate() < LOWEST_RATE || track->rate() > HIGHEST_RATE)
-    return unusable(file, "a rate of " + std::to_string(track->rate()) + " Hz", name, looping);
-  const bool whole = track->source_frames() <= WHOLE_DECODE_LIMIT * track->rate() / AUDIO_RATE;
-  sound_filler filler(name, looping, track->rate(), track->source_frames(), whole ? 0 : STREAM_RING);
+  std::optional<opened_sound> taken = take_sound_opened_ahead(file, looping);
+  const bool opened_ahead = taken.has_value();
+  opened_sound s = opened_ahead ? std::move(*taken) : open_sound(file, looping, short_sounds_in_background);
+  const std::string name = std::filesystem::path(file).stem().string();
+  if (!s.filler) return unusable(file, s.why, name, looping);
+  sound_filler& filler = *s.filler;
+  // Opened ahead, a short sound holds its first packet: the rest is decoded
+  // as any other's would be.
+  if (opened_ahead && s.whole && s.more && !short_sounds_in_background)
+    s.more = s.track->decode(filler, filler.result()->frames);
   const Sound snd = filler.result();
-  // A short sound finished in the background needs only its first packet
-  // here, to show that it decodes.
-  const std::int64_t first = !whole ? FIRST_SLICE : short_sounds_in_background ? 1 : snd->frames;
-  const bool more = track->decode(filler, first);
-  if (snd->decoded.load() == 0) return unusable(file, "", name, looping);
-  if (!more) ends_where_decoding_ended(filler);
-  else if (whole) short_sound_decoder().add({std::move(track), std::move(filler)});
-  else unfinished.push_back({std::move(track), std::move(filler)});
+  if (!s.more) ends_where_decoding_ended(filler);
+  else if (s.whole) short_sound_decoder().add({std::move(s.track), std::move(filler)});
+  else unfinished.push_back({std::move(s.track), std::move(filler)});
   return snd;
 }
 

@@ -1,9 +1,10 @@
-#include "platform/pictures_ahead.h"
+#include "platform/loading_ahead.h"
 
 #include <vector>
 
 #include "platform/decode_png.h"
 #include "platform/platform.h"
+#include "platform/sounds_ahead.h"
 #include "platform/two_threads.h"
 
 namespace {
@@ -12,25 +13,38 @@ struct picture_ahead {
   std::shared_ptr<image> decoded;  // unmasked
 };
 
-struct pictures_in_decoding {
+struct loading {
   std::vector<picture_ahead> pictures;
   shared_parts job;
 };
 
-// Made once and never destroyed: the helper may still be decoding when the
+// Made once and never destroyed: the helper may still be loading when the
 // program ends early.
-pictures_in_decoding* ahead = nullptr;
+loading* ahead = nullptr;
 }  // namespace
 
-void decode_pictures_ahead() {
-  if (ahead) return;
-  ahead = new pictures_in_decoding;
-  for (const std::string& name : embedded_file_names())
-    if (name.ends_with(".png")) ahead->pictures.push_back({name, nullptr});
-  ahead->job.start(static_cast<int>(ahead->pictures.size()), [](int i) {
+// The pictures go first: the game takes them first. They are decoded once
+// per run; the sound files are listed again on every call, for the folder
+// the game runs in then.
+void load_ahead() {
+  const bool first = !ahead;
+  if (first) {
+    ahead = new loading;
+    for (const std::string& name : embedded_file_names())
+      if (name.ends_with(".png")) ahead->pictures.push_back({name, nullptr});
+  }
+  ahead->job.finish();
+  const int pictures = first ? static_cast<int>(ahead->pictures.size()) : 0;
+  const int sounds = list_sounds_to_open_ahead();
+  ahead->job.start(pictures + sounds, [pictures](int i) {
+    if (i >= pictures) return open_sound_ahead(i - pictures);
     picture_ahead& p = ahead->pictures[static_cast<std::size_t>(i)];
     p.decoded = decode_png(embedded_file(p.name), 0);
   });
+}
+
+void finish_loading_ahead() {
+  if (ahead) ahead->job.finish();
 }
 
 std::shared_ptr<image> take_picture_decoded_ahead(const std::string& name, int flags) {
