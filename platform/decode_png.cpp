@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/prefault.h"
+
 namespace {
 
 // Pictures larger than this are refused rather than allocated.
@@ -112,6 +114,7 @@ std::shared_ptr<image> decode_png(std::span<const std::uint8_t> bytes, int flags
   // The rows land in the image's own pixels.
   auto img = std::make_shared<image>(static_cast<int>(width), static_cast<int>(height), 1, flags);
   std::uint32_t* const pixels = img->pixels(0);
+  populate_for_writing(pixels, static_cast<std::size_t>(width) * height * sizeof(std::uint32_t));
   std::vector<png_bytep> rows(height);
   for (png_uint_32 y = 0; y < height; ++y)
     rows[y] = reinterpret_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * width);

@@ -15,6 +15,7 @@
 
 #include "platform/pixel_ops.h"
 #include "platform/placement.h"
+#include "platform/prefault.h"
 #include "platform/two_threads.h"
 
 namespace {
@@ -195,6 +196,7 @@ black_pixels::black_pixels(std::size_t count)
     : data_(
           static_cast<std::uint32_t*>(std::calloc(std::max<std::size_t>(count, 1), sizeof(std::uint32_t)))) {
   if (!data_) throw std::bad_alloc();
+  populate_for_writing(data_.get(), count * sizeof(std::uint32_t));
 }
 
 void black_pixels::release::operator()(std::uint32_t* p) const { std::free(p); }

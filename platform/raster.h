@@ -18,8 +18,8 @@
 class shared_parts;
 
 // A frame's pixels, black to begin with. They come zeroed from the system,
-// so a frame costs no memory until it is drawn in (touching a new page
-// costs far more than writing its bytes).
+// their pages given in one go, not written over with zeros page by page
+// (touching a new page costs far more than writing its bytes).
 class black_pixels {
  public:
   explicit black_pixels(std::size_t count);
@@ -34,9 +34,9 @@ class black_pixels {
 };
 
 // Hands out memory zeroed by the system and leaves new elements as they
-// come, so an image's blank frame, like the frame's own pixels, costs nothing
-// until it is drawn in. An image's frames keep the size they were made with:
-// a vector grown back within its capacity would keep its old values.
+// come, so an image's blank frame costs nothing until it is drawn in. An
+// image's frames keep the size they were made with: a vector grown back
+// within its capacity would keep its old values.
 template <class T>
 struct zeroed_allocator {
   using value_type = T;

@@ -2,6 +2,7 @@
 // scaler draws straight into it, so a software GL costs nothing.
 #include <SDL.h>
 
+#include "platform/prefault.h"
 #include "platform/presenter.h"
 #include "platform/scaler.h"
 
@@ -21,6 +22,10 @@ class surface_presenter : public presenter {
     const SDL_PixelFormat* f = surface->format;
     if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
       if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+      if (surface->pixels != populated_) {
+        populate_for_writing(surface->pixels, static_cast<std::size_t>(surface->pitch) * surface->h);
+        populated_ = surface->pixels;
+      }
       scaler_.scale(frame.pixels(), frame.width(), frame.height(),
                     static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4,
                     box_);
@@ -56,6 +61,7 @@ class surface_presenter : public presenter {
   frame_scaler scaler_;
   letterbox box_ = letterbox::fit(640, 480, 640, 480, true);
   float pixels_per_point_ = 1.0f;
+  const void* populated_ = nullptr;  // the surface's pixels last given their pages
   bool drawn_ = false;
 };
 
