@@ -28,12 +28,6 @@ XVFB_PID=$!
 export DISPLAY=":$n"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & WM_PID=$!; sleep 0.5; fi
-# A desktop's window manager has framed windows before the game starts: one
-# throwaway window lets it do its first-time work (its theme, its fonts)
-# outside the launch being timed. PROBE_COLD_WM=1 leaves it out.
-if [ -z "${PROBE_COLD_WM:-}" ] && command -v xev >/dev/null; then
-  timeout 0.5 xev >/dev/null 2>&1 || true
-fi
 
 mkdir -p "$WORK/home/data"
 cp "$BUILD"/data/*.ogg "$WORK/home/data/"
