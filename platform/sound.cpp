@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/audio.h"
@@ -267,9 +268,9 @@ struct opened_sound {
   bool more = false;                   // decoding left to do
 };
 
-// A short sound to be finished later needs only its first packet here, to
-// show that it decodes.
-opened_sound open_sound(const std::string& file, bool looping, bool first_packet_only) {
+// A short sound decodes its first packet here, which shows that it decodes;
+// a long one the first slice it streams from.
+opened_sound open_sound(const std::string& file, bool looping) {
   opened_sound s;
   s.track = std::make_unique<ogg_track>(file);
   if (!s.track->is_open() || s.track->source_frames() <= 0) return s;
@@ -282,8 +283,7 @@ opened_sound open_sound(const std::string& file, bool looping, bool first_packet
   s.whole = source_frames <= WHOLE_DECODE_LIMIT * rate / AUDIO_RATE;
   sound_filler filler(std::filesystem::path(file).stem().string(), looping, rate, source_frames,
                       s.whole ? 0 : STREAM_RING);
-  const std::int64_t first = !s.whole ? FIRST_SLICE : first_packet_only ? 1 : filler.result()->frames;
-  s.more = s.track->decode(filler, first);
+  s.more = s.track->decode(filler, s.whole ? 1 : FIRST_SLICE);
   if (filler.result()->decoded.load() > 0) s.filler.emplace(std::move(filler));
   return s;
 }
@@ -323,8 +323,7 @@ std::optional<opened_sound> take_sound_opened_ahead(const std::string& file, boo
   for (sound_ahead& s : *sounds_ahead) {
     if (s.file != absolute) continue;
     finish_loading_ahead();
-    std::optional<opened_sound> opened = std::move(s.opened);
-    s.opened.reset();
+    std::optional<opened_sound> opened = std::exchange(s.opened, std::nullopt);
     if (!opened || look_at(absolute) != s.seen) return std::nullopt;
     return opened;
   }
@@ -349,7 +348,7 @@ int list_sounds_to_open_ahead() {
 
 void open_sound_ahead(int index) {
   sound_ahead& s = (*sounds_ahead)[static_cast<std::size_t>(index)];
-  opened_sound opened = open_sound(s.file.string(), false, true);
+  opened_sound opened = open_sound(s.file.string(), false);
   if (opened.filler) s.opened = std::move(opened);
 }
 
@@ -357,14 +356,11 @@ Sound load_sound(const std::string& path, int flags) {
   const std::string file = game_path(path);
   const bool looping = (flags & LOOPING_SOUND) != 0;
   std::optional<opened_sound> taken = take_sound_opened_ahead(file, looping);
-  const bool opened_ahead = taken.has_value();
-  opened_sound s = opened_ahead ? std::move(*taken) : open_sound(file, looping, short_sounds_in_background);
-  const std::string name = std::filesystem::path(file).stem().string();
-  if (!s.filler) return unusable(file, s.why, name, looping);
+  opened_sound s = taken ? std::move(*taken) : open_sound(file, looping);
+  if (!s.filler) return unusable(file, s.why, std::filesystem::path(file).stem().string(), looping);
   sound_filler& filler = *s.filler;
-  // Opened ahead, a short sound holds its first packet: the rest is decoded
-  // as any other's would be.
-  if (opened_ahead && s.whole && s.more && !short_sounds_in_background)
+  // The rest of a short sound is decoded now, or on a thread of its own.
+  if (s.whole && s.more && !short_sounds_in_background)
     s.more = s.track->decode(filler, filler.result()->frames);
   const Sound snd = filler.result();
   if (!s.more) ends_where_decoding_ended(filler);
