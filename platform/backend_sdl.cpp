@@ -17,6 +17,7 @@
 #include "platform/letterbox.h"
 #include "platform/pacing.h"
 #include "platform/presenter.h"
+#include "platform/two_threads.h"
 
 namespace {
 
@@ -250,9 +251,20 @@ class sdl_backend : public backend {
     h = height_ * factor;
   }
 
+  // Sleeps to a little before the deadline and spins the rest: a wake-up a
+  // little late still shows the frame on time.
   void wait_until(Uint64 deadline) {
-    const Uint64 now = SDL_GetPerformanceCounter();
-    if (now < deadline) sleep_for_ns((deadline - now) * 1000000000 / SDL_GetPerformanceFrequency());
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (now + wake_margin_.ticks() < deadline) {
+      const Uint64 wake = deadline - wake_margin_.ticks();
+      sleep_for_ns((wake - now) * 1000000000 / SDL_GetPerformanceFrequency());
+      now = SDL_GetPerformanceCounter();
+      wake_margin_.woke_late_by(now > wake ? now - wake : 0);
+    }
+    while (now < deadline) {
+      spin_pause();
+      now = SDL_GetPerformanceCounter();
+    }
   }
 
   // Leaving full screen, SDL gives the window back its size and place.
@@ -491,6 +503,7 @@ class sdl_backend : public backend {
   int dpad_ = 0;
   bool terminate_ = false;
   frame_pacer pacer_;
+  wake_margin wake_margin_{SDL_GetPerformanceFrequency()};
   bool paced_by_vsync_ = false;
   Uint64 last_present_ = 0;
   int early_presents_ = 0;

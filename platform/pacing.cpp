@@ -22,6 +22,20 @@ void sleep_for_ns(std::uint64_t ns) {
   }
 }
 
+wake_margin::wake_margin(std::uint64_t ticks_per_second)
+    : most_(ticks_per_second / 1000), margin_(ticks_per_second / 4000) {}
+
+void wake_margin::woke_late_by(std::uint64_t ticks) {
+  late_[count_ % kept] = ticks;
+  ++count_;
+  const std::size_t n = std::min(count_, kept);
+  std::array<std::uint64_t, kept> sorted = late_;
+  const std::size_t at = n - 1 - n / 100;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(at),
+                   sorted.begin() + static_cast<std::ptrdiff_t>(n));
+  margin_ = std::min(sorted[at], most_);
+}
+
 void frame_pacer::start(std::uint64_t now, std::uint64_t ticks_per_second, int hertz) {
   origin_ = now;
   frequency_ = ticks_per_second;

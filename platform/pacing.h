@@ -3,14 +3,36 @@
 // instead of rushing to catch up. Also keeps the figures for the pacing report.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 // Sleeps until ns nanoseconds from now: one sleep to an absolute moment on
 // the monotonic clock, with the thread's timer slack at its least so the
-// wake-up comes on time without spending the last stretch on the CPU.
+// wake-up comes as soon as the system can manage.
 void sleep_for_ns(std::uint64_t ns);
+
+// How long before a frame's deadline its thread should wake from sleep and
+// spin the rest of the way, learnt from how late its sleeps have woken: the
+// 99th percentile of the last 256, at most a millisecond. An idle processor
+// of a virtual machine can take a few hundred microseconds to wake; one that
+// wakes promptly makes the spin short.
+class wake_margin {
+ public:
+  explicit wake_margin(std::uint64_t ticks_per_second);
+  std::uint64_t ticks() const { return margin_; }
+  // A sleep meant to end at a moment ended this many ticks after it.
+  void woke_late_by(std::uint64_t ticks);
+
+ private:
+  static constexpr std::size_t kept = 256;
+  std::array<std::uint64_t, kept> late_{};
+  std::size_t count_ = 0;
+  std::uint64_t most_;
+  std::uint64_t margin_;
+};
 
 class frame_pacer {
  public:

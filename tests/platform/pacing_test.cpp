@@ -1,9 +1,11 @@
 // The frame pacer: deadlines on a fixed grid from the origin, a new origin
-// after a stall, and the figures of the pacing report.
+// after a stall, how early to wake for a deadline, and the figures of the
+// pacing report.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,34 @@ TEST(FramePacer, paces_other_rates_on_their_own_grid) {
   std::uint64_t due = 0;
   for (int n = 1; n <= 3; ++n) pacer.presented(due = pacer.next_deadline(due));
   EXPECT_EQ(due, 40u);
+}
+
+// How long before a deadline to wake (a microsecond clock), after the given
+// sleeps' lateness, oldest first.
+std::uint64_t margin_after(const std::vector<std::pair<int, std::uint64_t>>& runs) {
+  wake_margin margin(ticks_per_second);
+  for (const auto& [count, late] : runs)
+    for (int i = 0; i < count; ++i) margin.woke_late_by(late);
+  return margin.ticks();
+}
+
+TEST(WakeMargin, covers_all_but_the_latest_hundredth_of_the_recent_sleeps) {
+  struct example {
+    const char* what;
+    std::vector<std::pair<int, std::uint64_t>> runs;
+    std::uint64_t margin;
+  };
+  const example examples[] = {
+      {"before any sleep, a quarter of a millisecond", {}, 250},
+      {"sleeps that wake on time", {{300, 0}}, 0},
+      {"a steady lateness", {{10, 140}}, 140},
+      {"few sleeps yet: the latest of them", {{20, 90}, {1, 400}, {20, 90}}, 400},
+      {"two late ones in the last 256 are left out", {{254, 100}, {2, 900}}, 100},
+      {"three are not", {{253, 100}, {3, 900}}, 900},
+      {"at most a millisecond", {{256, 4000}}, 1000},
+      {"sleeps older than the last 256 are forgotten", {{256, 800}, {256, 60}}, 60},
+  };
+  for (const example& e : examples) EXPECT_EQ(margin_after(e.runs), e.margin) << e.what;
 }
 
 // What report() prints for presents at the given ticks (a microsecond clock).
