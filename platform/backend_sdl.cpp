@@ -54,6 +54,11 @@ void watch_x_connection() {
 constexpr Uint32 anchor_first_ms = 500;
 constexpr Uint32 anchor_settle_ms = 300;
 
+// The pixels a frame's calls may touch (its backdrop's included) from which
+// the next is drawn in bands by both threads: the title and the ring come to
+// about 1.1 million; smoke trails, explosions and rockets reach more.
+constexpr std::uint64_t heavy_frame_area = 1'300'000;
+
 // D-pad directions and hat positions as one set of bits.
 enum : int { dpad_up = 1, dpad_right = 2, dpad_down = 4, dpad_left = 8 };
 
@@ -131,6 +136,14 @@ class sdl_backend : public backend {
     if (paced_by_vsync_) check_vsync(now);
     pacer_.presented(now);
     pump_events();
+  }
+
+  // A frame waits here for its deadline, so drawing it sooner gains it
+  // nothing: a light one is drawn on the game's thread alone, since waking
+  // the helper from its sleep between frames costs more than it saves.
+  void frame_started() override {
+    raster& frame = platform().frame;
+    frame.draw_in_bands(frame.area_since_clear() >= heavy_frame_area);
   }
 
   void pump_events() override {

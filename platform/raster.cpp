@@ -324,6 +324,16 @@ raster::queued& raster::new_call() {
   return waiting_.emplace_back();
 }
 
+void raster::count_area(const queued& q) {
+  if (q.call.what == draw_call::clear) area_since_clear_ = 0;
+  if (q.top >= q.bottom) return;
+  // A turned or scaled picture marks no blocks: its placement gives its columns.
+  const int columns = q.blocks != 0 ? std::min(width_, std::popcount(q.blocks) << block_shift_)
+                                    : std::min(q.where.x_hi, width_ - 1) - std::max(q.where.x_lo, 0) + 1;
+  area_since_clear_ +=
+      static_cast<std::uint64_t>(q.bottom - q.top) * static_cast<std::uint64_t>(std::max(columns, 0));
+}
+
 void raster::settle(queued& q) {
   const draw_call& call = q.call;
   q.top = 0;
@@ -372,6 +382,7 @@ void raster::settle(queued& q) {
       q.blocks = blocks_between(round_to_pixel(call.x), round_to_pixel(call.x + call.x2));
       break;
   }
+  count_area(q);
   if (banded_) {
     // Handed over a few at a time: each handing moves a cache line between
     // the threads.

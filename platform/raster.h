@@ -176,6 +176,11 @@ class raster {
   void draw_in_bands(bool on, int split_row = -1);
   // Draws whatever calls are waiting.
   void finish() const;
+  // How many pixels the calls since the last clear could touch, by the
+  // rectangles they reach (the clear's whole frame included): as a frame
+  // starts, a measure of the work the one before it took.
+  std::uint64_t area_since_clear() const { return area_since_clear_; }
+  bool drawing_in_bands() const { return banded_; }
   // Starts drawing the waiting calls on the helper thread and returns; the
   // next read of the pixels, or call of finish, waits for them. Calls made
   // meanwhile wait for the next frame.
@@ -224,6 +229,7 @@ class raster {
   queued& new_call();
   // Works out where the call lands, then lets it wait or draws it.
   void settle(queued& q);
+  void count_area(const queued& q);
   void run(const queued& q, int row_begin, int row_end) const;
   // Draws calls[i] over the rows, with the backdrop picture after it when it
   // starts one; gives how many calls that took.
@@ -264,6 +270,7 @@ class raster {
   mutable backdrop shown_;
   mutable std::vector<std::uint64_t> drawn_over_;
   int block_shift_ = 0;  // a block is 1 << block_shift_ columns
+  std::uint64_t area_since_clear_ = 0;
   std::array<weighed_picture, 4> weighed_;
   int next_weighed_ = 0;  // the one made longest ago
 };

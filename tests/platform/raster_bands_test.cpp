@@ -332,4 +332,36 @@ TEST(RasterBandsBehind, calls_drawn_while_more_come_give_the_bytes_of_one_pass) 
   }
 }
 
+// The area a frame's calls may touch, counted from the last clear the same
+// way whether the calls wait for the bands or are drawn as they come.
+TEST(RasterArea, counts_the_rectangles_the_calls_reach_since_the_last_clear) {
+  struct example {
+    const char* what;
+    std::vector<draw_call> calls;
+    std::uint64_t area;
+  };
+  const std::uint64_t frame = W * H;
+  const std::uint64_t block = 30 * 8;  // a 30 x 8 rectangle on whole 2-column blocks
+  const example examples[] = {
+      {"nothing drawn yet", {}, 0},
+      {"a clear: the whole frame", {clear()}, frame},
+      {"a clear and a rectangle", {clear(), rect(10, 20, 30, 8)}, frame + block},
+      {"a rectangle off the frame adds nothing", {clear(), rect(10, -40, 30, 8)}, frame},
+      {"a clear starts the count again", {rect(10, 20, 30, 8), clear(), rect(10, 20, 30, 8)}, frame + block},
+  };
+  for (const bool banded : {false, true})
+    for (const example& e : examples) {
+      raster r(W, H);
+      r.draw_in_bands(banded);
+      for (const draw_call& c : e.calls) r.draw(c);
+      EXPECT_EQ(r.area_since_clear(), e.area) << e.what << (banded ? ", in bands" : "");
+    }
+  // A picture turned a quarter and doubled counts its 20 x 24 pixels turned,
+  // within bounds at most two pixels wider on each side.
+  raster r(W, H);
+  r.draw(picture(40, 30, 1, 90, 2, 2));
+  EXPECT_GE(r.area_since_clear(), 20u * 24u);
+  EXPECT_LE(r.area_since_clear(), 24u * 28u);
+}
+
 }  // namespace

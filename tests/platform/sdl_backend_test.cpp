@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend.h"
+#include "platform/context.h"
 #include "platform/input.h"
 
 namespace {
@@ -119,6 +120,32 @@ class sdl_backend_desktop : public ::testing::Test {
   std::vector<SDL_JoystickID> attached_;
   std::unique_ptr<SDL_Joystick, closer> opened_;
 };
+
+// Frames wait for their deadline in a window: one as light as the title is
+// drawn on the game's thread alone, a heavier one in bands by both threads.
+TEST_F(sdl_backend_desktop, a_light_frame_draws_the_next_on_the_games_thread_and_a_heavy_one_in_bands) {
+  raster& frame = platform().frame;
+  const auto frame_of = [&](int full_rects) {
+    draw_call clear;
+    frame.draw(clear);
+    draw_call rect;
+    rect.what = draw_call::rect;
+    rect.x2 = 640;
+    rect.y2 = 480;
+    for (int i = 0; i < full_rects; ++i) frame.draw(rect);
+    frame.finish();
+  };
+  frame_of(2);  // three frames' worth of pixels
+  backend_->frame_started();
+  EXPECT_FALSE(frame.drawing_in_bands());
+  frame_of(4);
+  backend_->frame_started();
+  EXPECT_TRUE(frame.drawing_in_bands());
+  frame_of(1);
+  backend_->frame_started();
+  EXPECT_FALSE(frame.drawing_in_bands());
+  frame.draw_in_bands(true);
+}
 
 }  // namespace
 
