@@ -23,7 +23,7 @@ void sleep_for_ns(std::uint64_t ns) {
 }
 
 wake_margin::wake_margin(std::uint64_t ticks_per_second)
-    : most_(ticks_per_second / 1000), margin_(ticks_per_second / 4000) {}
+    : most_(ticks_per_second / 2000), margin_(ticks_per_second / 4000) {}
 
 void wake_margin::woke_late_by(std::uint64_t ticks) {
   late_[count_ % kept] = ticks;

@@ -16,9 +16,10 @@ void sleep_for_ns(std::uint64_t ns);
 
 // How long before a frame's deadline its thread should wake from sleep and
 // spin the rest of the way, learnt from how late its sleeps have woken: the
-// 99th percentile of the last 256, at most a millisecond. An idle processor
-// of a virtual machine can take a few hundred microseconds to wake; one that
-// wakes promptly makes the spin short.
+// 99th percentile of the last 256. An idle processor of a virtual machine can
+// take a few hundred microseconds to wake; one that wakes promptly makes the
+// spin short. At most half a millisecond: a machine busy enough to wake its
+// sleepers later than that would spend more on spinning than it could hold.
 class wake_margin {
  public:
   explicit wake_margin(std::uint64_t ticks_per_second);

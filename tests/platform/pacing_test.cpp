@@ -114,9 +114,9 @@ TEST(WakeMargin, covers_all_but_the_latest_hundredth_of_the_recent_sleeps) {
       {"sleeps that wake on time", {{300, 0}}, 0},
       {"a steady lateness", {{10, 140}}, 140},
       {"few sleeps yet: the latest of them", {{20, 90}, {1, 400}, {20, 90}}, 400},
-      {"two late ones in the last 256 are left out", {{254, 100}, {2, 900}}, 100},
-      {"three are not", {{253, 100}, {3, 900}}, 900},
-      {"at most a millisecond", {{256, 4000}}, 1000},
+      {"two late ones in the last 256 are left out", {{254, 100}, {2, 450}}, 100},
+      {"three are not", {{253, 100}, {3, 450}}, 450},
+      {"at most half a millisecond", {{256, 4000}}, 500},
       {"sleeps older than the last 256 are forgotten", {{256, 800}, {256, 60}}, 60},
   };
   for (const example& e : examples) EXPECT_EQ(margin_after(e.runs), e.margin) << e.what;
