@@ -125,6 +125,7 @@ class sdl_backend_desktop : public ::testing::Test {
 // drawn on the game's thread alone, a heavier one in bands by both threads.
 TEST_F(sdl_backend_desktop, a_light_frame_draws_the_next_on_the_games_thread_and_a_heavy_one_in_bands) {
   raster& frame = platform().frame;
+  const bool banded_before = frame.drawing_in_bands();
   const auto frame_of = [&](int full_rects) {
     draw_call clear;
     frame.draw(clear);
@@ -144,7 +145,7 @@ TEST_F(sdl_backend_desktop, a_light_frame_draws_the_next_on_the_games_thread_and
   frame_of(1);
   backend_->frame_started();
   EXPECT_FALSE(frame.drawing_in_bands());
-  frame.draw_in_bands(true);
+  frame.draw_in_bands(banded_before);
 }
 
 }  // namespace
