@@ -12,6 +12,9 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/pixel_ops.h"
 #include "platform/placement.h"
@@ -88,10 +91,49 @@ std::uint64_t column_blocks(int x0, int x1, int shift) {
   return up_to_last & ~((std::uint64_t{1} << first) - 1);
 }
 
-// Marks in drawn_over, row by row, the blocks of columns it draws in.
+#ifdef __SSE2__
+// The source pixels under four screen pixels of a row at a time. Each
+// pixel's fixed-point coordinates sit in a 64-bit lane; their whole parts,
+// packed column and row in 16 bits each, meet (1, width) in one multiply-add
+// that gives the four pixels' places in the frame. So frames up to 32767
+// pixels a side.
+class four_samples {
+ public:
+  static bool fit(const image& img) { return img.width <= 32767 && img.height <= 32767; }
+  four_samples(std::int64_t u, std::int64_t v, const placement& p, int width)
+      : u01_(_mm_set_epi64x(u + p.du_dx, u)),
+        u23_(_mm_set_epi64x(u + 3 * p.du_dx, u + 2 * p.du_dx)),
+        v01_(_mm_set_epi64x(v + p.dv_dx, v)),
+        v23_(_mm_set_epi64x(v + 3 * p.dv_dx, v + 2 * p.dv_dx)),
+        step_u_(_mm_set1_epi64x(4 * p.du_dx)),
+        step_v_(_mm_set1_epi64x(4 * p.dv_dx)),
+        row_weight_(_mm_set1_epi32(width << 16 | 1)) {}
+  __m128i next(const std::uint32_t* src) {
+    const auto whole = [](__m128i a, __m128i b) {  // the high halves of the four lanes
+      return _mm_castps_si128(
+          _mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
+    };
+    const __m128i column_and_row = _mm_or_si128(whole(u01_, u23_), _mm_slli_epi32(whole(v01_, v23_), 16));
+    alignas(16) std::int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(column_and_row, row_weight_));
+    u01_ = _mm_add_epi64(u01_, step_u_);
+    u23_ = _mm_add_epi64(u23_, step_u_);
+    v01_ = _mm_add_epi64(v01_, step_v_);
+    v23_ = _mm_add_epi64(v23_, step_v_);
+    const auto pixel = [src](std::int32_t i) { return static_cast<int>(src[i]); };
+    return _mm_set_epi32(pixel(at[3]), pixel(at[2]), pixel(at[1]), pixel(at[0]));
+  }
+
+ private:
+  __m128i u01_, u23_, v01_, v23_, step_u_, step_v_, row_weight_;
+};
+#endif
+
+// src holds img's frame (or a frame of its size). Marks in drawn_over, row
+// by row, the blocks of columns it draws in.
 template <class Op>
 void map_transformed(std::uint32_t* dst, int dst_w, int row_begin, int row_end, const std::uint32_t* src,
-                     int src_w, const placement& p, const Op& op, std::uint64_t* drawn_over,
+                     const image& img, const placement& p, const Op& op, std::uint64_t* drawn_over,
                      int block_shift) {
   const int y0 = std::max(row_begin, p.y_lo), y1 = std::min(row_end - 1, p.y_hi);
   for (int py = y0; py <= y1; ++py) {
@@ -99,8 +141,19 @@ void map_transformed(std::uint32_t* dst, int dst_w, int row_begin, int row_end, 
     std::int64_t u, v;
     if (!p.clip_row(py, x0, x1, u, v)) continue;
     drawn_over[py] |= column_blocks(x0, x1, block_shift);
-    pixel_ops::blend_fetched(op, dst + py * dst_w + x0, x1 - x0 + 1, [&] {
-      const std::uint32_t s = src[placement::whole(v) * src_w + placement::whole(u)];
+    std::uint32_t* d = dst + py * dst_w + x0;
+    const int n = x1 - x0 + 1;
+    int done = 0;
+#ifdef __SSE2__
+    if (n >= 4 && four_samples::fit(img)) {
+      four_samples samples(u, v, p, img.width);
+      for (; done + 4 <= n; done += 4) op.four(d + done, samples.next(src));
+      u += done * p.du_dx;
+      v += done * p.dv_dx;
+    }
+#endif
+    pixel_ops::blend_fetched(op, d + done, n - done, [&] {
+      const std::uint32_t s = src[placement::whole(v) * img.width + placement::whole(u)];
       u += p.du_dx;
       v += p.dv_dx;
       return s;
@@ -418,14 +471,14 @@ void raster::run(const queued& q, int row_begin, int row_end) const {
       break;
     case draw_call::picture:
       if (q.weighed) {
-        map_transformed(dst, width_, row_begin, row_end, q.weighed, c.img->width, q.where,
+        map_transformed(dst, width_, row_begin, row_end, q.weighed, *c.img, q.where,
                         pixel_ops::weighed_light_op{}, drawn_over_.data(), block_shift_);
         break;
       }
       pixel_ops::with_blend(c.st, [&](const auto& op) {
         if (q.shifted) copy_shifted(dst, width_, row_begin, row_end, *c.img, c.frame, c.x, c.y, op);
         else
-          map_transformed(dst, width_, row_begin, row_end, c.img->pixels(c.frame), c.img->width, q.where, op,
+          map_transformed(dst, width_, row_begin, row_end, c.img->pixels(c.frame), *c.img, q.where, op,
                           drawn_over_.data(), block_shift_);
       });
       break;

@@ -403,6 +403,28 @@ TEST(RasterPlacementAngles, matches_the_inverse_mapping_pixel_for_pixel) {
   }
 }
 
+// Scaled pictures are sampled four screen pixels at a time with 16-bit
+// columns and rows: frames at and past that width still land pixel for pixel.
+TEST(RasterPlacementAngles, frames_wider_than_16_bit_columns_still_map_pixel_for_pixel) {
+  for (const int w : {32767, 32768, 40000}) {
+    image img(w, 2, 1, 0);
+    for (int i = 0; i < w * 2; ++i)
+      img.frames[0][i] = 0xFF000000u | ((static_cast<std::uint32_t>(i) * 2654435761u) & 0xFFFFFFu) | 1u;
+    raster r(640, 64);
+    r.state.scale_x = 1.0f / 64;  // 64 local pixels a screen pixel, exactly
+    r.state.scale_y = 32;
+    r.draw_image(img, 0, 0, 0);
+    int wrong = 0;
+    for (int py = 0; py < 64; ++py)
+      for (int px = 0; px < 640; ++px) {
+        const int u = 64 * px + 32, v = py / 32;
+        const std::uint32_t expected = u < w ? img.frames[0][v * w + u] & 0xFFFFFFu : 0;
+        wrong += r.pixel(px, py) != expected;
+      }
+    EXPECT_EQ(wrong, 0) << w << " pixels wide";
+  }
+}
+
 // A row's run is exactly the pixels whose centres, mapped back in fixed
 // point, land inside the frame: checked pixel by pixel on every row, for
 // placements whose run ends fall between pixels and ones where they fall
