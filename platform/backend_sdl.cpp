@@ -265,16 +265,19 @@ class sdl_backend : public backend {
   }
 
   // Sleeps to a little before the deadline and spins the rest: a wake-up a
-  // little late still shows the frame on time.
+  // little late still shows the frame on time. Pacing loosely, it sleeps to
+  // the deadline itself (and keeps learning how late its sleeps wake).
   void wait_until(Uint64 deadline) {
+    const bool closely = platform().pace_closely;
     Uint64 now = SDL_GetPerformanceCounter();
-    if (now + wake_margin_.ticks() < deadline) {
-      const Uint64 wake = deadline - wake_margin_.ticks();
+    const Uint64 margin = closely ? wake_margin_.ticks() : 0;
+    if (now + margin < deadline) {
+      const Uint64 wake = deadline - margin;
       sleep_for_ns((wake - now) * 1000000000 / SDL_GetPerformanceFrequency());
       now = SDL_GetPerformanceCounter();
       wake_margin_.woke_late_by(now > wake ? now - wake : 0);
     }
-    while (now < deadline) {
+    while (closely && now < deadline) {
       spin_pause();
       now = SDL_GetPerformanceCounter();
     }

@@ -13,6 +13,8 @@ struct platform_context {
   long presented = 0;
   long frame_limit = -1;
   bool frame_started = false;
+  // See pace_closely in platform.h (read by a backend paced by its own clock).
+  bool pace_closely = true;
   std::vector<void (*)()> frame_hooks;
   void (*limit_hook)() = nullptr;
   // Set while the program writes reports about the game (trace, state,

@@ -68,6 +68,8 @@ void flip(int sync) {
   }
 }
 
+void pace_closely(bool on) { platform().pace_closely = on; }
+
 int graphics_width() { return display_width; }
 int graphics_height() { return display_height; }
 

@@ -28,6 +28,11 @@ void cls();
 // sync 1: present on the vertical blank; -1: pace to the hertz given to
 // open_graphics.
 void flip(int sync);
+// On (as at the start), a frame paced to the hertz is shown as close to its
+// moment as the machine allows, spinning out the last fraction of a
+// millisecond; off, it only sleeps to it, and a screen left waiting for the
+// player gives the processor back.
+void pace_closely(bool on);
 int graphics_width();
 int graphics_height();
 

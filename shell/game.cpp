@@ -82,7 +82,13 @@ void joy_to_mouse() {
   }
 }
 
-void present_frame() { flip(vsync_enabled ? 1 : -1); }
+// A round and its ending are paced as closely as the machine allows. The
+// splash, the title's menus and the pause screen are where a player leaves
+// the game waiting: they give the processor back.
+void present_frame() {
+  pace_closely(game_mode != MODE_SPLASH && game_mode != MODE_TITLE && game_mode != MODE_PAUSE);
+  flip(vsync_enabled ? 1 : -1);
+}
 
 void wait_until_resumed() {
   while (app_suspended()) {
