@@ -16,6 +16,18 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$BIN" --windowe
 grep -q "display" "$WORK/err" || fail "no display: the line does not say so: $(cat "$WORK/err")"
 [ ! -e "$WORK/home/data/hiscore.dat" ] || fail "no display: a best score was written"
 
+# The new window may not have the focus yet (a game without it is suspended):
+# it is given the focus, and clicked until the title shows.
+to_title() {
+  for _ in $(seq 50); do
+    xdotool windowactivate "$WID" 2>/dev/null || true
+    xdotool mousemove --window "$WID" 320 240 click 1
+    sleep 0.3
+    [ -s "$WORK/trace.jsonl" ] && [ "$(last_mode "$WORK/trace.jsonl" 2>/dev/null)" = 4 ] && return 0
+  done
+  fail "the title never came (last mode: $(last_mode "$WORK/trace.jsonl" 2>/dev/null))"
+}
+
 start_display
 for driver in "" no_such_driver; do
   printf '\x39\x30\x00\x00' >"$WORK/home/data/hiscore.dat"  # 12345
@@ -24,8 +36,7 @@ for driver in "" no_such_driver; do
     2>"$WORK/stderr" &
   GAME_PID=$!
   wait_for_window
-  xdotool mousemove --window "$WID" 320 240 click 1
-  wait_for_mode "$WORK/trace.jsonl" 4
+  to_title
   xdotool mousemove --window "$WID" 338 300 click 1
   wait_for_mode "$WORK/trace.jsonl" 2
   xdotool key --window "$WID" alt+F4
@@ -55,18 +66,6 @@ wait_for_end() {
 
 expect_saved() {
   [ "$(stat -c %s "$WORK/home/data/hiscore.dat" 2>/dev/null)" = 4 ] || fail "$1: the best score was not saved"
-}
-
-# The new window may not have the focus yet (a game without it is suspended):
-# it is given the focus, and clicked until the title shows.
-to_title() {
-  for _ in $(seq 50); do
-    xdotool windowactivate "$WID" 2>/dev/null || true
-    xdotool mousemove --window "$WID" 320 240 click 1
-    sleep 0.3
-    [ -s "$WORK/trace.jsonl" ] && [ "$(last_mode "$WORK/trace.jsonl" 2>/dev/null)" = 4 ] && return 0
-  done
-  fail "the title never came (last mode: $(last_mode "$WORK/trace.jsonl" 2>/dev/null))"
 }
 
 for sig in TERM INT HUP QUIT; do
