@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The pacing probe: runs the real game in a window on a private Xvfb for N
-# frames (default 3600), replaying a recording that starts a round with
-# Attack Mode on and shoots round the ring until a wrong letter sets off a
-# wave, then prints the game's
-# pacing report (intervals between presented frames, CPU time, peak memory)
-# and the time from launch to the first presented frame.
+# frames (default 3600), replaying a recording that starts a round, shoots
+# ten letters round the ring and plays the round on (3,498 of the 3,600
+# frames are the round), then prints the game's pacing report (intervals
+# between presented frames, CPU time, peak memory) and the time from launch
+# to the first presented frame.
 #   bench/pacing_probe.sh BUILD_DIR [FRAMES] [title]
 # "title" leaves the game in the title menu (the idle-cost figure).
 set -euo pipefail
@@ -37,10 +37,11 @@ RUN=(--seed 1 --record none)
 if [ "$MODE" != title ]; then
   {
     echo "60 move 320 240"; echo "60 click left"     # past the splash
-    echo "90 move 338 340"; echo "90 click left"     # Attack Mode ON
     echo "102 move 338 300"; echo "102 click left"   # Start Game; the ring settles
-    # round the ring until a wrong letter starts a wave
-    awk 'BEGIN { f = 252; for (a = 0; a < 360; a += 14) {
+    # ten shots round the ring, hits and misses, short of the twelve tries:
+    # the round goes on to the run's end (an attack wave, or a sweep of the
+    # whole ring, ends it within 700 frames)
+    awk 'BEGIN { f = 252; for (a = 0; a < 140; a += 14) {
       r = a * 3.14159265 / 180
       printf "%d move %d %d\n%d click left\n", f, 320 + sin(r) * 142, 240 - cos(r) * 142, f
       f += 21 } }'
