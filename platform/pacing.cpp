@@ -23,17 +23,21 @@ void sleep_for_ns(std::uint64_t ns) {
 }
 
 wake_margin::wake_margin(std::uint64_t ticks_per_second)
-    : most_(ticks_per_second / 2000), margin_(ticks_per_second / 4000) {}
+    : most_(ticks_per_second / 2000), first_(ticks_per_second / 4000) {}
 
 void wake_margin::woke_late_by(std::uint64_t ticks) {
   late_[count_ % kept] = ticks;
   ++count_;
+}
+
+std::uint64_t wake_margin::ticks() const {
+  if (count_ == 0) return first_;
   const std::size_t n = std::min(count_, kept);
   std::array<std::uint64_t, kept> sorted = late_;
   const std::size_t at = n - 1 - n / 100;
   std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(at),
                    sorted.begin() + static_cast<std::ptrdiff_t>(n));
-  margin_ = std::min(sorted[at], most_);
+  return std::min(sorted[at], most_);
 }
 
 void frame_pacer::start(std::uint64_t now, std::uint64_t ticks_per_second, int hertz) {

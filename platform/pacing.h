@@ -23,7 +23,9 @@ void sleep_for_ns(std::uint64_t ns);
 class wake_margin {
  public:
   explicit wake_margin(std::uint64_t ticks_per_second);
-  std::uint64_t ticks() const { return margin_; }
+  // Worked out when asked, before a frame's sleep, where the time is to
+  // spare (not after the wake-up, on the way to the present).
+  std::uint64_t ticks() const;
   // A sleep meant to end at a moment ended this many ticks after it.
   void woke_late_by(std::uint64_t ticks);
 
@@ -32,7 +34,7 @@ class wake_margin {
   std::array<std::uint64_t, kept> late_{};
   std::size_t count_ = 0;
   std::uint64_t most_;
-  std::uint64_t margin_;
+  std::uint64_t first_;  // before any sleep
 };
 
 class frame_pacer {

@@ -136,6 +136,9 @@ void map_transformed(std::uint32_t* dst, int dst_w, int row_begin, int row_end, 
                      const image& img, const placement& p, const Op& op, std::uint64_t* drawn_over,
                      int block_shift) {
   const int y0 = std::max(row_begin, p.y_lo), y1 = std::min(row_end - 1, p.y_hi);
+#ifdef __SSE2__
+  const bool four_at_a_time = four_samples::fit(img);
+#endif
   for (int py = y0; py <= y1; ++py) {
     int x0 = std::max(0, p.x_lo), x1 = std::min(dst_w - 1, p.x_hi);
     std::int64_t u, v;
@@ -145,7 +148,7 @@ void map_transformed(std::uint32_t* dst, int dst_w, int row_begin, int row_end, 
     const int n = x1 - x0 + 1;
     int done = 0;
 #ifdef __SSE2__
-    if (n >= 4 && four_samples::fit(img)) {
+    if (n >= 4 && four_at_a_time) {
       four_samples samples(u, v, p, img.width);
       for (; done + 4 <= n; done += 4) op.four(d + done, samples.next(src));
       u += done * p.du_dx;
