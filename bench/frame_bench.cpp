@@ -1,7 +1,8 @@
 // One whole frame (update and draw, no presentation) in each canned scene.
-// Wall time: the frame is drawn on two threads. Then the heaviest scenes'
+// Wall time: the frame is drawn on the caller and the helper threads (up to
+// four in all). Then the heaviest scenes'
 // drawing alone, on one thread: the pixels' share of the frame, apart from
-// the game's update and from how the two threads share the work.
+// the game's update and from how the threads share the work.
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -25,7 +25,7 @@ const std::vector<draw_call>& attack_wave_list() {
   return calls;
 }
 
-// One pass on this thread, or two bands on two threads.
+// One pass on this thread, or in bands on the caller and the helper threads.
 void ours(benchmark::State& state, bool two_bands) {
   const auto& calls = attack_wave_list();
   raster target;

@@ -320,7 +320,7 @@ void run_frame(scene which) {
     smoke_tag::update_all();
     rocket_tag::update_all();
   }
-  frame_raster().finish();  // the drawing itself, in two bands
+  frame_raster().finish();  // the drawing itself, in bands
 }
 
 std::vector<draw_call> draw_list(scene which) {

@@ -55,7 +55,7 @@ constexpr Uint32 anchor_first_ms = 500;
 constexpr Uint32 anchor_settle_ms = 300;
 
 // The pixels a frame's calls may touch (its backdrop's included) from which
-// the next is drawn in bands by both threads: the title and the ring come to
+// the next is drawn in bands by all the threads: the title and the ring come to
 // about 1.1 million; smoke trails, explosions and rockets reach more.
 constexpr std::uint64_t heavy_frame_area = 1'300'000;
 

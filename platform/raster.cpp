@@ -578,7 +578,7 @@ void raster::keep_until_drawn(std::shared_ptr<const image> picture) {
 }
 
 namespace {
-// Bands small enough that the two threads share out the frame's work evenly
+// Bands small enough that the threads share out the frame's work evenly
 // whichever rows it falls on, large enough that walking the list of calls
 // for each costs little.
 constexpr int rows_per_band = 60;

@@ -129,11 +129,12 @@ class draw_recorder {
 // The frame: 0x00RRGGBB pixels, row by row.
 //
 // A frame may keep its calls in a list and draw them later, split into
-// horizontal bands drawn at once on two threads: when its pixels are next
-// read, or behind the caller's back once it asks. Meanwhile the helper thread
-// draws the list's first calls whole as they come, and the bands take the
-// rest. Every pixel depends only on the calls covering it, in their order, so
-// the result is the same byte for byte as drawing each call as it comes.
+// horizontal bands drawn at once by the caller and the helper threads: when
+// its pixels are next read, or behind the caller's back once it asks.
+// Meanwhile a helper thread draws the list's first calls whole as they come,
+// and the bands take the rest. Every pixel depends only on the calls covering
+// it, in their order, so the result is the same byte for byte as drawing each
+// call as it comes.
 class raster {
  public:
   raster(int width = 640, int height = 480);

@@ -1,5 +1,7 @@
 #include "platform/two_threads.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -30,15 +32,15 @@ void spin_until(std::chrono::microseconds spin, Ready&& ready) {
 
 class helper_thread {
  public:
-  helper_thread() : thread_([this] { serve(); }) {}
+  explicit helper_thread(int slot) : slot_(slot), thread_([this] { serve(); }) {}
 
   // False when the helper is busy with another caller's parts.
   bool hand(shared_parts& job) {
     std::lock_guard lock(mutex_);
     if (job_) return false;
     job_ = &job;
-    job.handed_ = true;
-    job.taken_ = false;
+    hand_of(job).handed = true;
+    hand_of(job).taken = false;
     has_job_.store(true, std::memory_order_release);
     wake_.notify_one();
     return true;
@@ -50,20 +52,22 @@ class helper_thread {
   // caller. True when the helper has begun: the caller waits for it.
   bool take_back_unless_begun(shared_parts& job) {
     std::lock_guard lock(mutex_);
-    if (!job.handed_) return false;
-    if (!job.taken_) {
+    shared_parts::handover& hand = hand_of(job);
+    if (!hand.handed) return false;
+    if (!hand.taken) {
       job_ = nullptr;
       has_job_.store(false, std::memory_order_relaxed);
-      job.handed_ = false;
+      hand.handed = false;
       return false;
     }
     return true;
   }
 
   void wait_until_done(shared_parts& job) {
-    spin_until(std::chrono::microseconds(50), [&] { return !job.handed_.load(std::memory_order_acquire); });
+    shared_parts::handover& hand = hand_of(job);
+    spin_until(std::chrono::microseconds(50), [&] { return !hand.handed.load(std::memory_order_acquire); });
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return !job.handed_; });
+    done_.wait(lock, [&] { return !hand.handed; });
   }
 
  private:
@@ -76,19 +80,24 @@ class helper_thread {
                    [this] { return has_job_.load(std::memory_order_acquire); });
         lock.lock();
       }
-      wake_.wait(lock, [this] { return job_ != nullptr && !job_->taken_; });
+      wake_.wait(lock, [this] { return job_ != nullptr && !hand_of(*job_).taken; });
       has_job_.store(false, std::memory_order_relaxed);
       shared_parts& job = *job_;
-      job.taken_ = true;
+      hand_of(job).taken = true;
       lock.unlock();
       job.run_parts();
       lock.lock();
-      job.handed_ = false;
+      hand_of(job).handed = false;
       job_ = nullptr;
       done_.notify_all();
     }
   }
 
+  shared_parts::handover& hand_of(shared_parts& job) const {
+    return job.hands_[static_cast<std::size_t>(slot_)];
+  }
+
+  const int slot_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   shared_parts* job_ = nullptr;
@@ -97,14 +106,34 @@ class helper_thread {
 };
 
 namespace {
-helper_thread* the_helper() {
+struct helper_pool {
+  std::array<helper_thread*, shared_parts::most_helpers> threads{};
+  int count = 0;
+};
+
+const helper_pool& the_helpers() {
   // Asked once: the count of processors is read from a file each time.
-  // Never destroyed, so frames finished during the program's exit still have it.
-  static helper_thread* const helper =
-      threads_available && std::thread::hardware_concurrency() >= 2 ? new helper_thread : nullptr;
-  return helper;
+  // Never destroyed, so frames finished during the program's exit still have them.
+  static const helper_pool* const pool = [] {
+    auto* p = new helper_pool;
+    const int processors = threads_available ? static_cast<int>(std::thread::hardware_concurrency()) : 0;
+    p->count = std::clamp(processors - 1, 0, static_cast<int>(p->threads.size()));
+    for (int i = 0; i < p->count; ++i) p->threads[static_cast<std::size_t>(i)] = new helper_thread(i);
+    return p;
+  }();
+  return *pool;
 }
 }  // namespace
+
+int shared_parts::helpers() { return the_helpers().count; }
+
+int shared_parts::hand_to_free_helpers() {
+  const helper_pool& pool = the_helpers();
+  int handed = 0;
+  for (int i = 0; i < pool.count && handed < count_; ++i)
+    if (pool.threads[static_cast<std::size_t>(i)]->hand(*this)) ++handed;
+  return handed;
+}
 
 void shared_parts::run_parts() {
   for (int k = next_.fetch_add(1); k < count_; k = next_.fetch_add(1)) {
@@ -120,18 +149,17 @@ void shared_parts::start(int count, std::function<void(int)> part) {
   next_.store(0);
   finished_.store(0);
   count_ = count;
-  if (helper_thread* helper = the_helper()) helper->hand(*this);
+  hand_to_free_helpers();
 }
 
 bool shared_parts::try_start(int count, std::function<void(int)> part) {
   finish();
-  helper_thread* helper = the_helper();
-  if (!helper || count <= 0) return false;
+  if (count <= 0) return false;
   part_ = std::move(part);
   next_.store(0);
   finished_.store(0);
   count_ = count;
-  if (helper->hand(*this)) return true;
+  if (hand_to_free_helpers() > 0) return true;
   count_ = 0;
   part_ = nullptr;
   return false;
@@ -140,8 +168,14 @@ bool shared_parts::try_start(int count, std::function<void(int)> part) {
 void shared_parts::finish() {
   if (count_ == 0) return;
   run_parts();
-  helper_thread* helper = the_helper();
-  if (helper && helper->take_back_unless_begun(*this)) helper->wait_until_done(*this);
+  const helper_pool& pool = the_helpers();
+  // Every helper that has not begun is let go before waiting for those that have.
+  std::array<bool, most_helpers> begun{};
+  for (int i = 0; i < pool.count; ++i)
+    begun[static_cast<std::size_t>(i)] =
+        pool.threads[static_cast<std::size_t>(i)]->take_back_unless_begun(*this);
+  for (int i = 0; i < pool.count; ++i)
+    if (begun[static_cast<std::size_t>(i)]) pool.threads[static_cast<std::size_t>(i)]->wait_until_done(*this);
   count_ = 0;
   part_ = nullptr;
 }

@@ -1,10 +1,11 @@
-// Work in numbered parts shared between the caller and a helper thread kept
-// for the purpose: the helper starts on the parts at once, and the caller
-// joins in when it needs the result, taking whatever parts are left. With a
-// single core, or while the helper cannot get a core in time, the caller
-// runs them all.
+// Work in numbered parts shared between the caller and the helper threads kept
+// for the purpose (one for each processor but the caller's, at most three):
+// the helpers start on the parts at once, and the caller joins in when it
+// needs the result, taking whatever parts are left. With a single core, or
+// while no helper can get a core in time, the caller runs them all.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -28,30 +29,37 @@ class shared_parts {
   shared_parts& operator=(const shared_parts&) = delete;
   ~shared_parts() { finish(); }
 
-  // Hands part(0) .. part(count - 1) to the helper and returns at once. The
-  // parts may run in any order and at the same time. Finishes any parts
-  // started before.
+  // Hands part(0) .. part(count - 1) to the free helpers (no more of them
+  // than there are parts) and returns at once. The parts may run in any order
+  // and at the same time. Finishes any parts started before.
   void start(int count, std::function<void(int)> part);
-  // The same, but only when the helper can begin on them now: false (and
-  // nothing started) when there is no helper or it is busy.
+  // The same, but only when a helper can begin on them now: false (and
+  // nothing started) when there is no helper or every one is busy.
   bool try_start(int count, std::function<void(int)> part);
   // Every part started has run (nothing to wait for but the helper's leaving).
   bool done() const { return finished_.load(std::memory_order_acquire) >= count_; }
   // Runs the parts nobody has started, then waits for the rest.
   void finish();
   bool busy() const { return count_ > 0; }
+  // The helper threads there are: none on a single processor.
+  static int helpers();
+  static constexpr int most_helpers = 3;
 
  private:
   friend class helper_thread;
   void run_parts();
+  int hand_to_free_helpers();
 
   std::function<void(int)> part_;
   int count_ = 0;
   std::atomic<int> next_{0};
   std::atomic<int> finished_{0};
-  // Guarded by the helper's lock: handed over, and whether the helper has
-  // begun on it.
-  // (handed_ may be looked at without the lock, to wait without sleeping.)
-  std::atomic<bool> handed_{false};
-  bool taken_ = false;
+  // One for each helper, guarded by that helper's lock: handed over, and
+  // whether the helper has begun on it.
+  // (handed may be looked at without the lock, to wait without sleeping.)
+  struct handover {
+    std::atomic<bool> handed{false};
+    bool taken = false;
+  };
+  std::array<handover, most_helpers> hands_;
 };

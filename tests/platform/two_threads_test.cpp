@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <vector>
 
 #include "platform/two_threads.h"
@@ -46,31 +47,52 @@ TEST(SharedParts, a_second_caller_while_the_helper_is_busy_runs_its_own_parts) {
   }
 }
 
-// Work the helper can only begin at once: refused while it holds another
-// caller's parts, and once taken, done when every part has run.
-TEST(SharedParts, trying_to_start_is_refused_while_the_helper_is_busy) {
+// Work a helper can only begin at once: refused while every helper holds
+// another caller's parts, and once taken, done when every part has run.
+TEST(SharedParts, trying_to_start_is_refused_while_every_helper_is_busy) {
+  if (shared_parts::helpers() == 0) GTEST_SKIP() << "no helper thread on a single processor";
   std::atomic<bool> release{false};
   std::atomic<int> held{0}, tried{0};
-  shared_parts holder, other;
-  if (!holder.try_start(1, [&](int) {
-        held.store(1);
-        while (!release.load()) {
-        }
-      }))
-    GTEST_SKIP() << "no helper thread on a single processor";
-  while (held.load() == 0) {
+  std::vector<shared_parts> holders(static_cast<std::size_t>(shared_parts::helpers()));
+  for (shared_parts& holder : holders)
+    ASSERT_TRUE(holder.try_start(1, [&](int) {
+      held.fetch_add(1);
+      while (!release.load()) {
+      }
+    }));
+  while (held.load() < shared_parts::helpers()) {
   }
+  shared_parts other;
   EXPECT_FALSE(other.try_start(3, [&](int) { tried.fetch_add(1); }));
   EXPECT_FALSE(other.busy());
-  EXPECT_FALSE(holder.done());
+  EXPECT_FALSE(holders.front().done());
   release.store(true);
-  holder.finish();
+  holders.front().finish();
   EXPECT_TRUE(other.try_start(3, [&](int) { tried.fetch_add(1); }));
   while (!other.done()) {
   }
   EXPECT_EQ(tried.load(), 3);
   other.finish();
   EXPECT_FALSE(other.busy());
+  for (shared_parts& holder : holders) holder.finish();
+}
+
+// Each helper takes a part of its own: as many parts as threads all run at
+// once, each waiting (up to a generous limit) until every one has begun.
+TEST(SharedParts, every_helper_works_on_the_parts_beside_the_caller) {
+  const int threads = shared_parts::helpers() + 1;
+  if (threads < 3) GTEST_SKIP() << "fewer than two helper threads";
+  std::atomic<int> begun{0}, met{0};
+  shared_parts parts;
+  parts.start(threads, [&](int) {
+    begun.fetch_add(1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (begun.load() < threads && std::chrono::steady_clock::now() < until) {
+    }
+    if (begun.load() == threads) met.fetch_add(1);
+  });
+  parts.finish();
+  EXPECT_EQ(met.load(), threads);
 }
 
 TEST(SharedParts, no_parts_is_nothing_to_wait_for) {
