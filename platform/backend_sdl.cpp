@@ -54,11 +54,6 @@ void watch_x_connection() {
 constexpr Uint32 anchor_first_ms = 500;
 constexpr Uint32 anchor_settle_ms = 300;
 
-// The pixels a frame's calls may touch (its backdrop's included) from which
-// the next is drawn in bands by all the threads: the title and the ring come to
-// about 1.1 million; smoke trails, explosions and rockets reach more.
-constexpr std::uint64_t heavy_frame_area = 1'300'000;
-
 // D-pad directions and hat positions as one set of bits.
 enum : int { dpad_up = 1, dpad_right = 2, dpad_down = 4, dpad_left = 8 };
 
@@ -143,7 +138,7 @@ class sdl_backend : public backend {
   // the helper from its sleep between frames costs more than it saves.
   void frame_started() override {
     raster& frame = platform().frame;
-    frame.draw_in_bands(frame.area_since_clear() >= heavy_frame_area);
+    frame.draw_in_bands(frame.area_since_clear() >= raster::heavy_area);
   }
 
   void pump_events() override {

@@ -696,11 +696,15 @@ void raster::start_drawing() const {
     for (int band = band_of_row(q.top), last = band_of_row(q.bottom - 1); band <= last; ++band)
       in_band_[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
   }
-  bands_->start(bands, [this, shown_at_start](int band) {
-    int row_begin, row_end;
-    band_rows(band, row_begin, row_end);
-    run_list(drawing_, in_band_[static_cast<std::size_t>(band)], shown_at_start, row_begin, row_end);
-  });
+  const int helpers = area_since_clear_ >= heavy_area ? shared_parts::most_helpers : 1;
+  bands_->start(
+      bands,
+      [this, shown_at_start](int band) {
+        int row_begin, row_end;
+        band_rows(band, row_begin, row_end);
+        run_list(drawing_, in_band_[static_cast<std::size_t>(band)], shown_at_start, row_begin, row_end);
+      },
+      helpers);
 }
 
 void raster::finish() const {

@@ -181,6 +181,11 @@ class raster {
   // rectangles they reach (the clear's whole frame included): as a frame
   // starts, a measure of the work the one before it took.
   std::uint64_t area_since_clear() const { return area_since_clear_; }
+  // A frame whose calls reach this many pixels (smoke trails, explosions and
+  // rockets; the title and the ring come to about 1.1 million) has its bands
+  // shared by every helper thread. A lighter one's are shared by the caller
+  // and one helper: waking more costs it more than they save.
+  static constexpr std::uint64_t heavy_area = 1'300'000;
   bool drawing_in_bands() const { return banded_; }
   // Starts drawing the waiting calls on the helper thread and returns; the
   // next read of the pixels, or call of finish, waits for them. Calls made

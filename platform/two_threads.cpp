@@ -127,10 +127,10 @@ const helper_pool& the_helpers() {
 
 int shared_parts::helpers() { return the_helpers().count; }
 
-int shared_parts::hand_to_free_helpers() {
+int shared_parts::hand_to_free_helpers(int most) {
   const helper_pool& pool = the_helpers();
   int handed = 0;
-  for (int i = 0; i < pool.count && handed < count_; ++i)
+  for (int i = 0; i < pool.count && handed < std::min(count_, most); ++i)
     if (pool.threads[static_cast<std::size_t>(i)]->hand(*this)) ++handed;
   return handed;
 }
@@ -142,14 +142,14 @@ void shared_parts::run_parts() {
   }
 }
 
-void shared_parts::start(int count, std::function<void(int)> part) {
+void shared_parts::start(int count, std::function<void(int)> part, int most) {
   finish();
   if (count <= 0) return;
   part_ = std::move(part);
   next_.store(0);
   finished_.store(0);
   count_ = count;
-  hand_to_free_helpers();
+  hand_to_free_helpers(most);
 }
 
 bool shared_parts::try_start(int count, std::function<void(int)> part) {
@@ -159,7 +159,7 @@ bool shared_parts::try_start(int count, std::function<void(int)> part) {
   next_.store(0);
   finished_.store(0);
   count_ = count;
-  if (hand_to_free_helpers() > 0) return true;
+  if (hand_to_free_helpers(most_helpers) > 0) return true;
   count_ = 0;
   part_ = nullptr;
   return false;

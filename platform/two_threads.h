@@ -30,9 +30,9 @@ class shared_parts {
   ~shared_parts() { finish(); }
 
   // Hands part(0) .. part(count - 1) to the free helpers (no more of them
-  // than there are parts) and returns at once. The parts may run in any order
-  // and at the same time. Finishes any parts started before.
-  void start(int count, std::function<void(int)> part);
+  // than there are parts, nor than most) and returns at once. The parts may
+  // run in any order and at the same time. Finishes any parts started before.
+  void start(int count, std::function<void(int)> part, int most = most_helpers);
   // The same, but only when a helper can begin on them now: false (and
   // nothing started) when there is no helper or every one is busy.
   bool try_start(int count, std::function<void(int)> part);
@@ -48,7 +48,7 @@ class shared_parts {
  private:
   friend class helper_thread;
   void run_parts();
-  int hand_to_free_helpers();
+  int hand_to_free_helpers(int most);
 
   std::function<void(int)> part_;
   int count_ = 0;

@@ -95,6 +95,32 @@ TEST(SharedParts, every_helper_works_on_the_parts_beside_the_caller) {
   EXPECT_EQ(met.load(), threads);
 }
 
+// A light job asks for one helper at most: the other helpers stay free for
+// other callers while it runs.
+TEST(SharedParts, a_job_given_fewer_helpers_leaves_the_rest_free) {
+  if (shared_parts::helpers() < 2) GTEST_SKIP() << "fewer than two helper threads";
+  std::atomic<bool> release{false};
+  std::atomic<int> held{0}, other_ran{0};
+  shared_parts light, other;
+  light.start(
+      3,
+      [&](int) {
+        held.fetch_add(1);
+        while (!release.load()) {
+        }
+      },
+      1);
+  while (held.load() == 0) {
+  }
+  EXPECT_TRUE(other.try_start(1, [&](int) { other_ran.fetch_add(1); }));
+  other.finish();
+  EXPECT_EQ(other_ran.load(), 1);
+  EXPECT_EQ(held.load(), 1);  // the other parts wait for the caller
+  release.store(true);
+  light.finish();
+  EXPECT_EQ(held.load(), 3);
+}
+
 TEST(SharedParts, no_parts_is_nothing_to_wait_for) {
   shared_parts parts;
   int calls = 0;
