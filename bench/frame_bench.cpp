@@ -1,8 +1,8 @@
 // One whole frame (update and draw, no presentation) in each canned scene.
 // Wall time: the frame is drawn on the caller and the helper threads (up to
-// four in all). Then the heaviest scenes'
-// drawing alone, on one thread: the pixels' share of the frame, apart from
-// the game's update and from how the threads share the work.
+// four in all). Then scenes' drawing alone, on one thread, frame after frame:
+// the pixels' share of the frame, apart from the game's update and from how
+// the threads share the work (and the light frames as a window draws them).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -42,6 +42,9 @@ void draw_list_of(benchmark::State& state, scene which) {
   state.SetLabel(std::to_string(calls.size()) + " draws");
 }
 
+// Frames as light as these are drawn in a window on the game's thread alone.
+BENCHMARK_CAPTURE(draw_list_of, title_menu, scene::title)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(draw_list_of, live_play, scene::live_play)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(draw_list_of, rockets_finish, scene::rockets)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(draw_list_of, worst_case, scene::worst_case)->Unit(benchmark::kMicrosecond);
 

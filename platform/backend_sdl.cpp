@@ -135,10 +135,13 @@ class sdl_backend : public backend {
 
   // A frame waits here for its deadline, so drawing it sooner gains it
   // nothing: a light one is drawn on the game's thread alone, since waking
-  // the helper from its sleep between frames costs more than it saves.
+  // the helper from its sleep between frames costs more than it saves, and a
+  // heavy one by the game's thread and one helper (more would only add the
+  // cost of their waking).
   void frame_started() override {
     raster& frame = platform().frame;
     frame.draw_in_bands(frame.area_since_clear() >= raster::heavy_area);
+    frame.share_heavy_bands_with(1);
   }
 
   void pump_events() override {

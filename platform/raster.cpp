@@ -263,6 +263,7 @@ raster::raster(int width, int height)
       pixels_(static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0))),
       bands_(std::make_unique<shared_parts>()),
       early_(std::make_unique<early_drawing>()) {
+  heavy_helpers_ = shared_parts::most_helpers;
   while (((std::max(width, 1) - 1) >> block_shift_) >= 64) ++block_shift_;
   drawn_over_.assign(static_cast<std::size_t>(std::max(height, 0)), ~std::uint64_t{0});
 }
@@ -290,6 +291,7 @@ raster& raster::operator=(raster&& other) noexcept {
   pixels_ = std::move(other.pixels_);
   banded_ = other.banded_;
   fixed_split_ = other.fixed_split_;
+  heavy_helpers_ = other.heavy_helpers_;
   block_shift_ = other.block_shift_;
   drawn_over_ = std::move(other.drawn_over_);
   forget_backdrop();
@@ -445,9 +447,37 @@ void raster::settle(queued& q) {
     if (!early_->job.busy()) start_early();
     else if (waiting_.size() % 8 == 0) publish_early();
   } else {
-    run(q, 0, height_);
-    forget_backdrop();
+    run_as_it_comes(q);
   }
+}
+
+// A clear waits for the call after it, as in a list: a backdrop after it is
+// drawn with it in one pass, and only where calls have drawn since the same
+// backdrop was last drawn.
+void raster::run_as_it_comes(const queued& q) {
+  if (clear_waiting_) {
+    clear_waiting_ = false;
+    if (q.call.what == draw_call::picture && q.shifted && q.call.st.blend != 3 && q.call.st.blend != 4) {
+      const backdrop now = backdrop_of(q);
+      draw_backdrop(q.call, shown_ == now && shown_.img, 0, height_);
+      shown_ = now;
+      return;
+    }
+    run_waiting_clear();
+  }
+  if (q.call.what == draw_call::clear) {
+    clear_waiting_ = true;
+    return;
+  }
+  run(q, 0, height_);
+  if (q.blocks != 0)
+    for (int py = q.top; py < q.bottom; ++py) drawn_over_[static_cast<std::size_t>(py)] |= q.blocks;
+}
+
+void raster::run_waiting_clear() const {
+  clear_waiting_ = false;
+  std::memset(pixels_.data(), 0, sizeof(std::uint32_t) * static_cast<std::size_t>(width_) * height_);
+  forget_backdrop();
 }
 
 const std::uint32_t* raster::weighed_light(const image& img, int frame) {
@@ -696,7 +726,7 @@ void raster::start_drawing() const {
     for (int band = band_of_row(q.top), last = band_of_row(q.bottom - 1); band <= last; ++band)
       in_band_[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
   }
-  const int helpers = area_since_clear_ >= heavy_area ? shared_parts::most_helpers : 1;
+  const int helpers = area_since_clear_ >= heavy_area ? heavy_helpers_ : 1;
   bands_->start(
       bands,
       [this, shown_at_start](int band) {
@@ -708,6 +738,7 @@ void raster::start_drawing() const {
 }
 
 void raster::finish() const {
+  if (clear_waiting_) run_waiting_clear();
   start_drawing();
   finish_bands();
 }

@@ -183,9 +183,12 @@ class raster {
   std::uint64_t area_since_clear() const { return area_since_clear_; }
   // A frame whose calls reach this many pixels (smoke trails, explosions and
   // rockets; the title and the ring come to about 1.1 million) has its bands
-  // shared by every helper thread. A lighter one's are shared by the caller
-  // and one helper: waking more costs it more than they save.
+  // shared by up to heavy_helpers helper threads (every one, unless told
+  // otherwise). A lighter one's are shared by the caller and one helper:
+  // waking more costs it more than they save.
   static constexpr std::uint64_t heavy_area = 1'300'000;
+  void share_heavy_bands_with(int heavy_helpers) { heavy_helpers_ = heavy_helpers; }
+  int heavy_band_helpers() const { return heavy_helpers_; }
   bool drawing_in_bands() const { return banded_; }
   // Starts drawing the waiting calls on the helper thread and returns; the
   // next read of the pixels, or call of finish, waits for them. Calls made
@@ -237,6 +240,8 @@ class raster {
   void settle(queued& q);
   void count_area(const queued& q);
   void run(const queued& q, int row_begin, int row_end) const;
+  void run_as_it_comes(const queued& q);
+  void run_waiting_clear() const;
   // Draws calls[i] over the rows, with the backdrop picture after it when it
   // starts one; gives how many calls that took.
   std::size_t run_at(const queued* calls, std::size_t count, std::size_t i, backdrop& shown, int row_begin,
@@ -263,7 +268,8 @@ class raster {
   bool banded_ = false;
   int fixed_split_ = -1;
   mutable std::vector<queued> waiting_;
-  queued one_call_;  // drawn as it comes
+  queued one_call_;                     // drawn as it comes
+  mutable bool clear_waiting_ = false;  // a clear drawn as it came waits for the call after it
   mutable std::vector<std::shared_ptr<const image>> kept_;
   // The calls being drawn on the helper thread, and what they hold.
   mutable std::vector<queued> drawing_;
@@ -277,6 +283,7 @@ class raster {
   mutable std::vector<std::uint64_t> drawn_over_;
   int block_shift_ = 0;  // a block is 1 << block_shift_ columns
   std::uint64_t area_since_clear_ = 0;
+  int heavy_helpers_;
   std::array<weighed_picture, 4> weighed_;
   int next_weighed_ = 0;  // the one made longest ago
 };

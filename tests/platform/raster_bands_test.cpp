@@ -242,51 +242,62 @@ TEST(RasterBandsBehind, a_frame_moved_or_let_go_while_drawing_is_drawn_first) {
 
 // A frame that starts with a clear and a masked picture over it (the
 // backdrop) keeps what it can: the next frame with the same backdrop redraws
-// it only where calls drew since. Frame by frame, the bytes must be those of
-// drawing every call in turn: with the backdrop moved, tinted, changed in
-// its pixels, and with the frame written by hand between frames.
+// it only where calls drew since, whether the calls wait in a list or are
+// drawn as they come. Frame by frame, the bytes must be those of a clear and
+// then every call in turn: with the backdrop moved, tinted, changed in its
+// pixels, and with the frame written by hand between frames.
 TEST(RasterBandsBehind, a_kept_backdrop_is_redrawn_wherever_calls_drew_over_it) {
-  image back(W - 10, H - 6, 1, 1);
-  for (int i = 0; i < back.width * back.height; ++i)
-    back.frames[0][static_cast<std::size_t>(i)] =
-        i % 7 == 0 ? 0 : static_cast<std::uint32_t>(i * 40503u) & 0xFFFFFF;
-  back.apply_mask(0);
-  const auto backdrop = [&](float x, float y, int r = 255) {
-    draw_call c;
-    c.what = draw_call::picture;
-    c.img = &back;
-    c.x = x;
-    c.y = y;
-    c.st.r = r;
-    return c;
-  };
-  const std::vector<std::vector<draw_call>> frames = {
-      {clear(), backdrop(0, 0), picture(20, 20, 3, 30, 2, 2), line(0, 5, W, 60, true)},
-      {clear(), backdrop(0, 0), picture(70, 50, 4, 80, 3, 1)},
-      {clear(), backdrop(0, 0)},
-      {clear(), backdrop(0, 0), rect(40, 10, 30, 30)},  // the picture's pixels change first
-      {clear(), backdrop(1, 0), picture(10, 60, 1, 0, 1, 1)},
-      {clear(), backdrop(1, 0, 90)},
-      {clear(), backdrop(1, 0, 90), picture(50, 30, 3, 10, 1, 1)},
-      {clear(), backdrop(1, 0, 90)},  // the frame is written by hand first
-      {picture(5, 5, 4, 0, 2, 2), clear(), backdrop(1, 0, 90)},
-  };
-  raster behind(W, H), one_pass(W, H);
-  behind.draw_in_bands(true);
-  for (std::size_t f = 0; f < frames.size(); ++f) {
-    if (f == 3) back.pixels(0)[W + 3] = 0xFF123456u;
-    if (f == 7) {
-      behind.pixels()[2 * W + 50] = 0x00ABCDEF;
-      one_pass.pixels()[2 * W + 50] = 0x00ABCDEF;
+  for (const bool bands : {true, false}) {
+    SCOPED_TRACE(bands ? "in a list drawn in bands" : "drawn as they come");
+    image back(W - 10, H - 6, 1, 1);
+    for (int i = 0; i < back.width * back.height; ++i)
+      back.frames[0][static_cast<std::size_t>(i)] =
+          i % 7 == 0 ? 0 : static_cast<std::uint32_t>(i * 40503u) & 0xFFFFFF;
+    back.apply_mask(0);
+    const auto backdrop = [&](float x, float y, int r = 255) {
+      draw_call c;
+      c.what = draw_call::picture;
+      c.img = &back;
+      c.x = x;
+      c.y = y;
+      c.st.r = r;
+      return c;
+    };
+    const std::vector<std::vector<draw_call>> frames = {
+        {clear(), backdrop(0, 0), picture(20, 20, 3, 30, 2, 2), line(0, 5, W, 60, true)},
+        {clear(), backdrop(0, 0), picture(70, 50, 4, 80, 3, 1)},
+        {clear(), backdrop(0, 0)},
+        {clear(), backdrop(0, 0), rect(40, 10, 30, 30)},  // the picture's pixels change first
+        {clear(), backdrop(1, 0), picture(10, 60, 1, 0, 1, 1)},
+        {clear(), backdrop(1, 0, 90)},
+        {clear(), backdrop(1, 0, 90), picture(50, 30, 3, 10, 1, 1)},
+        {clear(), backdrop(1, 0, 90)},  // the frame is written by hand first
+        {picture(5, 5, 4, 0, 2, 2), clear(), backdrop(1, 0, 90)},
+        {clear(), backdrop(1, 0, 90), picture(30, 12, 1, 0, 1, 1)},  // a plain picture, kept
+        {clear(), backdrop(1, 0, 90)},
+        {clear(), picture(8, 8, 1, 0, 1, 1), backdrop(1, 0, 90)},  // no backdrop: a picture first
+        {clear(), backdrop(1, 0, 90)},
+    };
+    // The reference draws every clear on its own: a line wholly off the frame
+    // after it keeps the picture after it from being taken for a backdrop.
+    raster kept(W, H), reference(W, H);
+    kept.draw_in_bands(bands);
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      if (f == 3) back.pixels(0)[W + 3] = 0xFF123456u;
+      if (f == 7) {
+        kept.pixels()[2 * W + 50] = 0x00ABCDEF;
+        reference.pixels()[2 * W + 50] = 0x00ABCDEF;
+      }
+      for (const draw_call& c : frames[f]) {
+        kept.draw(c);
+        reference.draw(c);
+        if (c.what == draw_call::clear) reference.draw(line(-20, -9, -5, -3, true));
+      }
+      kept.finish_later();
+      const raster& seen = kept;
+      ASSERT_TRUE(std::equal(seen.pixels(), seen.pixels() + W * H, std::as_const(reference).pixels()))
+          << "frame " << f;
     }
-    for (const draw_call& c : frames[f]) {
-      behind.draw(c);
-      one_pass.draw(c);
-    }
-    behind.finish_later();
-    const raster& seen = behind;
-    ASSERT_TRUE(std::equal(seen.pixels(), seen.pixels() + W * H, std::as_const(one_pass).pixels()))
-        << "frame " << f;
   }
 }
 

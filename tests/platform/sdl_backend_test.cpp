@@ -15,6 +15,7 @@
 #include "platform/backend.h"
 #include "platform/context.h"
 #include "platform/input.h"
+#include "platform/two_threads.h"
 
 namespace {
 
@@ -122,10 +123,13 @@ class sdl_backend_desktop : public ::testing::Test {
 };
 
 // Frames wait for their deadline in a window: one as light as the title is
-// drawn on the game's thread alone, a heavier one in bands by both threads.
+// drawn on the game's thread alone, a heavier one in bands by the game's
+// thread and one helper.
 TEST_F(sdl_backend_desktop, a_light_frame_draws_the_next_on_the_games_thread_and_a_heavy_one_in_bands) {
   raster& frame = platform().frame;
   const bool banded_before = frame.drawing_in_bands();
+  const int helpers_before = frame.heavy_band_helpers();
+  frame.share_heavy_bands_with(shared_parts::most_helpers);
   const auto frame_of = [&](int full_rects) {
     draw_call clear;
     frame.draw(clear);
@@ -142,10 +146,12 @@ TEST_F(sdl_backend_desktop, a_light_frame_draws_the_next_on_the_games_thread_and
   frame_of(4);
   backend_->frame_started();
   EXPECT_TRUE(frame.drawing_in_bands());
+  EXPECT_EQ(frame.heavy_band_helpers(), 1);
   frame_of(1);
   backend_->frame_started();
   EXPECT_FALSE(frame.drawing_in_bands());
   frame.draw_in_bands(banded_before);
+  frame.share_heavy_bands_with(helpers_before);
 }
 
 }  // namespace
