@@ -455,23 +455,20 @@ void raster::settle(queued& q) {
 // drawn with it in one pass, and only where calls have drawn since the same
 // backdrop was last drawn.
 void raster::run_as_it_comes(const queued& q) {
-  if (clear_waiting_) {
+  if (clear_waiting_ && masks_unmoved(q)) {
     clear_waiting_ = false;
-    if (q.call.what == draw_call::picture && q.shifted && q.call.st.blend != 3 && q.call.st.blend != 4) {
-      const backdrop now = backdrop_of(q);
-      draw_backdrop(q.call, shown_ == now && shown_.img, 0, height_);
-      shown_ = now;
-      return;
-    }
-    run_waiting_clear();
+    const backdrop now = backdrop_of(q);
+    draw_backdrop(q.call, shown_ == now && shown_.img, 0, height_);
+    shown_ = now;
+    return;
   }
+  if (clear_waiting_) run_waiting_clear();
   if (q.call.what == draw_call::clear) {
     clear_waiting_ = true;
     return;
   }
   run(q, 0, height_);
-  if (q.blocks != 0)
-    for (int py = q.top; py < q.bottom; ++py) drawn_over_[static_cast<std::size_t>(py)] |= q.blocks;
+  mark_drawn_over(q, 0, height_);
 }
 
 void raster::run_waiting_clear() const {
@@ -537,10 +534,20 @@ void raster::run(const queued& q, int row_begin, int row_end) const {
   }
 }
 
-bool raster::starts_backdrop(const queued* calls, std::size_t count, std::size_t i) {
-  if (calls[i].call.what != draw_call::clear || i + 1 >= count || !calls[i + 1].shifted) return false;
-  const int blend = calls[i + 1].call.st.blend;
+bool raster::masks_unmoved(const queued& picture) {
+  if (!picture.shifted) return false;
+  const int blend = picture.call.st.blend;
   return blend != 3 && blend != 4;  // every other mode masks
+}
+
+bool raster::starts_backdrop(const queued* calls, std::size_t count, std::size_t i) {
+  return calls[i].call.what == draw_call::clear && i + 1 < count && masks_unmoved(calls[i + 1]);
+}
+
+void raster::mark_drawn_over(const queued& q, int row_begin, int row_end) const {
+  if (q.blocks != 0)
+    for (int py = std::max(q.top, row_begin); py < std::min(q.bottom, row_end); ++py)
+      drawn_over_[static_cast<std::size_t>(py)] |= q.blocks;
 }
 
 raster::backdrop raster::backdrop_of(const queued& picture) {
@@ -580,11 +587,8 @@ std::size_t raster::run_at(const queued* calls, std::size_t count, std::size_t i
     shown = now;
     return 2;
   }
-  const queued& q = calls[i];
-  run(q, row_begin, row_end);
-  if (q.blocks != 0)
-    for (int py = std::max(q.top, row_begin); py < std::min(q.bottom, row_end); ++py)
-      drawn_over_[static_cast<std::size_t>(py)] |= q.blocks;
+  run(calls[i], row_begin, row_end);
+  mark_drawn_over(calls[i], row_begin, row_end);
   return 1;
 }
 

@@ -231,7 +231,11 @@ class raster {
     int r = 0, g = 0, b = 0;
     bool operator==(const backdrop&) const = default;
   };
+  // A picture neither turned nor scaled, masked: after a clear, a backdrop.
+  static bool masks_unmoved(const queued& picture);
   static bool starts_backdrop(const queued* calls, std::size_t count, std::size_t i);
+  // Marks the blocks of columns the call drew in, over the rows.
+  void mark_drawn_over(const queued& q, int row_begin, int row_end) const;
   static backdrop backdrop_of(const queued& picture);
   draw_state state_now() const;
   // A call's place: at the end of the waiting list, or drawn at once.

@@ -169,10 +169,13 @@ void shared_parts::finish() {
   if (count_ == 0) return;
   run_parts();
   const helper_pool& pool = the_helpers();
-  // Every helper that has not begun is let go before waiting for those that have.
+  // Every helper that has not begun is let go before waiting for those that
+  // have. One never handed the parts, or done with them, needs no lock: only
+  // this caller hands them over.
   std::array<bool, most_helpers> begun{};
   for (int i = 0; i < pool.count; ++i)
     begun[static_cast<std::size_t>(i)] =
+        hands_[static_cast<std::size_t>(i)].handed.load(std::memory_order_acquire) &&
         pool.threads[static_cast<std::size_t>(i)]->take_back_unless_begun(*this);
   for (int i = 0; i < pool.count; ++i)
     if (begun[static_cast<std::size_t>(i)]) pool.threads[static_cast<std::size_t>(i)]->wait_until_done(*this);
