@@ -261,8 +261,8 @@ raster::raster(int width, int height)
     : width_(width),
       height_(height),
       pixels_(static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0))),
-      bands_(std::make_unique<shared_parts>()),
-      early_(std::make_unique<early_drawing>()) {
+      early_(std::make_unique<early_drawing>()),
+      bands_(std::make_unique<shared_parts>()) {
   heavy_helpers_ = shared_parts::most_helpers;
   while (((std::max(width, 1) - 1) >> block_shift_) >= 64) ++block_shift_;
   drawn_over_.assign(static_cast<std::size_t>(std::max(height, 0)), ~std::uint64_t{0});

@@ -267,10 +267,18 @@ class raster {
   int band_of_row(int row) const;
   std::uint64_t blocks_between(int x0, int x1) const;
 
-  int width_, height_;
+  // Read by the helper threads at every call they draw, so kept off the
+  // cache lines the caller writes as it makes calls: where two cores share no
+  // cache, each such line went back and forth between them at every call.
+  alignas(64) int width_, height_;
   mutable black_pixels pixels_;  // drawn into by finish()
-  bool banded_ = false;
   int fixed_split_ = -1;
+  int block_shift_ = 0;  // a block is 1 << block_shift_ columns
+  // For each row, the blocks of columns calls have drawn in.
+  mutable std::vector<std::uint64_t> drawn_over_;
+  std::unique_ptr<early_drawing> early_;
+  // The caller's own.
+  alignas(64) bool banded_ = false;
   mutable std::vector<queued> waiting_;
   queued one_call_;                     // drawn as it comes
   mutable bool clear_waiting_ = false;  // a clear drawn as it came waits for the call after it
@@ -280,12 +288,8 @@ class raster {
   mutable std::vector<std::vector<std::uint32_t>> in_band_;  // for each band, the calls that reach it
   mutable std::vector<std::shared_ptr<const image>> drawing_kept_;
   mutable std::unique_ptr<shared_parts> bands_;
-  std::unique_ptr<early_drawing> early_;
-  // The backdrop the frame shows wherever no call has drawn since, and for
-  // each row the blocks of columns calls have drawn in.
+  // The backdrop the frame shows wherever no call has drawn since.
   mutable backdrop shown_;
-  mutable std::vector<std::uint64_t> drawn_over_;
-  int block_shift_ = 0;  // a block is 1 << block_shift_ columns
   std::uint64_t area_since_clear_ = 0;
   int heavy_helpers_;
   std::array<weighed_picture, 4> weighed_;
