@@ -277,15 +277,17 @@ class raster {
   // For each row, the blocks of columns calls have drawn in.
   mutable std::vector<std::uint64_t> drawn_over_;
   std::unique_ptr<early_drawing> early_;
+  // The calls being drawn in bands, and for each band the calls that reach
+  // it: set only while no helper draws.
+  mutable std::vector<queued> drawing_;
+  mutable std::vector<std::vector<std::uint32_t>> in_band_;
   // The caller's own.
   alignas(64) bool banded_ = false;
   mutable std::vector<queued> waiting_;
   queued one_call_;                     // drawn as it comes
   mutable bool clear_waiting_ = false;  // a clear drawn as it came waits for the call after it
   mutable std::vector<std::shared_ptr<const image>> kept_;
-  // The calls being drawn on the helper thread, and what they hold.
-  mutable std::vector<queued> drawing_;
-  mutable std::vector<std::vector<std::uint32_t>> in_band_;  // for each band, the calls that reach it
+  // What the calls being drawn in bands hold.
   mutable std::vector<std::shared_ptr<const image>> drawing_kept_;
   mutable std::unique_ptr<shared_parts> bands_;
   // The backdrop the frame shows wherever no call has drawn since.
