@@ -708,7 +708,7 @@ void raster::draw_early() const {
   e.shown = shown;
 }
 
-void raster::start_drawing() const {
+void raster::start_drawing(bool behind_caller) const {
   stop_early();
   finish_bands();
   const std::size_t drawn_early = std::exchange(early_->drawn, 0);
@@ -730,7 +730,8 @@ void raster::start_drawing() const {
     for (int band = band_of_row(q.top), last = band_of_row(q.bottom - 1); band <= last; ++band)
       in_band_[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
   }
-  const int helpers = area_since_clear_ >= heavy_area ? heavy_helpers_ : 1;
+  const int light_helpers = behind_caller ? std::min(2, heavy_helpers_) : 1;
+  const int helpers = area_since_clear_ >= heavy_area ? heavy_helpers_ : light_helpers;
   bands_->start(
       bands,
       [this, shown_at_start](int band) {
@@ -743,11 +744,11 @@ void raster::start_drawing() const {
 
 void raster::finish() const {
   if (clear_waiting_) run_waiting_clear();
-  start_drawing();
+  start_drawing(false);
   finish_bands();
 }
 
-void raster::finish_later() { start_drawing(); }
+void raster::finish_later() { start_drawing(true); }
 
 void raster::grab(image& img, int x, int y, int frame) const {
   finish();

@@ -184,8 +184,9 @@ class raster {
   // A frame whose calls reach this many pixels (smoke trails, explosions and
   // rockets; the title and the ring come to about 1.1 million) has its bands
   // shared by up to heavy_helpers helper threads (every one, unless told
-  // otherwise). A lighter one's are shared by the caller and one helper:
-  // waking more costs it more than they save.
+  // otherwise). A lighter one's are shared by the caller and one helper, or
+  // by two helpers when drawn behind the caller's back: waking more costs it
+  // more than they save.
   static constexpr std::uint64_t heavy_area = 1'300'000;
   void share_heavy_bands_with(int heavy_helpers) { heavy_helpers_ = heavy_helpers; }
   int heavy_band_helpers() const { return heavy_helpers_; }
@@ -254,7 +255,9 @@ class raster {
                 int row_begin, int row_end) const;
   void draw_backdrop(const draw_call& picture, bool shown_before, int row_begin, int row_end) const;
   void forget_backdrop() const;
-  void start_drawing() const;
+  // Behind the caller's back, it takes no part in the bands: it makes the
+  // next frame's calls meanwhile.
+  void start_drawing(bool behind_caller) const;
   // Waits for the bands, then lets go of the calls they drew.
   void finish_bands() const;
   // The helper thread drawing the waiting calls whole while more come.
