@@ -19,6 +19,7 @@
 #include "platform/pixel_ops.h"
 #include "platform/placement.h"
 #include "platform/prefault.h"
+#include "platform/row_walk.h"
 #include "platform/two_threads.h"
 
 namespace {
@@ -139,10 +140,14 @@ void map_transformed(std::uint32_t* dst, int dst_w, int row_begin, int row_end, 
 #ifdef __SSE2__
   const bool four_at_a_time = four_samples::fit(img);
 #endif
+  const int row_x0 = std::max(0, p.x_lo), row_x1 = std::min(dst_w - 1, p.x_hi);
+  if (row_x1 < row_x0) return;
+  row_walk walk;
+  const bool walked = walk.start(p, y0, row_x0, row_x1);
   for (int py = y0; py <= y1; ++py) {
-    int x0 = std::max(0, p.x_lo), x1 = std::min(dst_w - 1, p.x_hi);
+    int x0 = row_x0, x1 = row_x1;
     std::int64_t u, v;
-    if (!p.clip_row(py, x0, x1, u, v)) continue;
+    if (walked ? !walk.next(x0, x1, u, v) : !p.clip_row(py, x0, x1, u, v)) continue;
     drawn_over[py] |= column_blocks(x0, x1, block_shift);
     std::uint32_t* d = dst + py * dst_w + x0;
     const int n = x1 - x0 + 1;
