@@ -323,6 +323,14 @@ void blend_fetched(const Op& op, std::uint32_t* d, int n, Fetch&& fetch) {
 #endif
 }
 
+// Under alpha and light blending an opacity whose full weight rounds to 0
+// weighs every pixel at 0, which leaves the frame as it was. (A masked
+// picture ignores the opacity.)
+inline bool shows_nothing(const draw_state& st) {
+  const float opacity = std::clamp(st.alpha, 0.0f, 1.0f);
+  return (st.blend == 3 || st.blend == 4) && opacity >= 0.0f && weight(opacity).full == 0;
+}
+
 template <bool White, class Body>
 void with_mode(int blend, const tint<White>& t, float opacity, Body&& body) {
   switch (blend) {

@@ -405,6 +405,10 @@ void raster::settle(queued& q) {
   switch (call.what) {
     case draw_call::clear: break;
     case draw_call::picture: {
+      if (pixel_ops::shows_nothing(call.st)) {  // the ring's bees, faded out, during a wave
+        if (banded_) waiting_.pop_back();
+        return;
+      }
       double c, s;
       exact_cos_sin(call.st.rotation, c, s);
       q.shifted = c == 1 && call.st.scale_x == 1.0f && call.st.scale_y == 1.0f;

@@ -127,6 +127,10 @@ TEST(RasterBlendOpacity, full_opacity_alpha_copies_and_zero_opacity_leaves_the_f
   r.draw_image(img, 0, 0, 0);
   EXPECT_EQ(r.pixel(0, 0), 0x804020u);
   EXPECT_EQ(r.pixel(1, 0), 0x112233u);
+  r.state.blend = 1;  // a masked picture shows whatever the opacity
+  r.state.alpha = 0.0f;
+  r.draw_image(img, 1, 0, 0);
+  EXPECT_EQ(r.pixel(1, 0), 0x804020u);
 }
 
 // Every coverage from 0 to 255, four pixels at a time and one by one, under
@@ -138,7 +142,9 @@ TEST(RasterBlendOpacity, every_coverage_weighs_by_the_rounded_opacity) {
   for (int i = 0; i < count; ++i) source[i] = static_cast<std::uint32_t>(i % 256) << 24 | 0xF08010;
   const image img = raw_image(count, 1, source);
   const auto channel = [](std::uint32_t p, int shift) { return (p >> shift) & 0xFF; };
-  for (const float opacity : {0.25f, 0.3f, 0.7f, 0.999f, 1.0f}) {
+  // 0.0019 weighs even full coverage at 0, so the picture is passed over;
+  // 0.002 weighs it at 1, and must still be drawn.
+  for (const float opacity : {0.0f, 0.0019f, 0.002f, 0.25f, 0.3f, 0.7f, 0.999f, 1.0f}) {
     for (const int blend : {3, 4}) {
       for (const float rotation : {0.0f, 180.0f}) {  // straight copy, then the walked path
         SCOPED_TRACE(testing::Message()
