@@ -373,6 +373,9 @@ draw_state raster::state_now() const {
 
 void raster::draw(const draw_call& call) {
   if (recorder) recorder->drawn(call);
+  // A picture that would change no pixel is passed over (the ring's bees,
+  // faded out during a wave, are drawn at an opacity of 0).
+  if (call.what == draw_call::picture && pixel_ops::shows_nothing(call.st)) return;
   queued& q = new_call();
   q.call = call;
   settle(q);
@@ -405,10 +408,6 @@ void raster::settle(queued& q) {
   switch (call.what) {
     case draw_call::clear: break;
     case draw_call::picture: {
-      if (pixel_ops::shows_nothing(call.st)) {  // the ring's bees, faded out, during a wave
-        if (banded_) waiting_.pop_back();
-        return;
-      }
       double c, s;
       exact_cos_sin(call.st.rotation, c, s);
       q.shifted = c == 1 && call.st.scale_x == 1.0f && call.st.scale_y == 1.0f;
