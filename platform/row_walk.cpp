@@ -3,7 +3,7 @@
 namespace {
 
 // Below this every value met is far from overflowing, however many rows are
-// walked, and a double's estimate of a quotient is off by at most one.
+// walked, and a double's estimate of a quotient is off by one or two at most.
 constexpr std::int64_t safe_size = std::int64_t{1} << 50;
 
 bool safe(std::int64_t a) { return a > -safe_size && a < safe_size; }
