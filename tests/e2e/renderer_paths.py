@@ -32,13 +32,13 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_until(test, what, seconds=30.0):
+def wait_until(test, what, seconds=30.0, last=None):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         if test():
             return
         time.sleep(0.05)
-    fail("waited in vain for " + what)
+    fail("waited in vain for " + what + (f" ({last()})" if last else ""))
 
 
 def last_state(trace):
@@ -81,7 +81,9 @@ class Screen(PrivateX):
                                     env=self.env, stdout=subprocess.DEVNULL, stderr=err)
         try:
             wait_until(lambda: (lambda s: s is not None and s["frame"] >= PAUSE_FRAME + 60)(last_state(trace)) or
-                       game.poll() is not None, f"{name}: the pause held for a second")
+                       game.poll() is not None, f"{name}: the pause held for a second",
+                       last=lambda: (f"last frame traced: {(last_state(trace) or {}).get('frame')}; "
+                                     f"the game said: {open(err_path).read().strip()!r}"))
             if game.poll() is not None:
                 fail(f"{name}: the replay ended early with {game.returncode}: {open(err_path).read()}")
             path = os.path.join(self.work, name + ".png")
