@@ -45,6 +45,9 @@ void catch_exit_signals() {
   for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(number, &action, nullptr);
   // Past a file-size limit a write fails (and says so) instead of killing us mid-save.
   signal(SIGXFSZ, SIG_IGN);
+  // So does a write to a connection closed at the other end: the X server's
+  // going away (its handler saves the best score) or a trace's reader leaving.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 bool exit_signal_taken() { return exit_signal != 0; }

@@ -4,7 +4,8 @@
 # pointed at a missing driver) it plays silently under a real X server, says
 # so in at most one line, and a close request still saves the best score.
 # Every other way out saves it too: signals in any mode (minimised included),
-# a close during the splash, and the X server going away.
+# a close during the splash, the X server going away, and a trace's reader
+# leaving (a write to a closed pipe).
 BIN=$1
 source "$(dirname "$0")/lib.bash"
 make_home
@@ -114,4 +115,15 @@ wait_for_end "display lost"
 expect_saved "display lost"
 [ "$(grep -c "display" "$WORK/stderr")" = 1 ] || fail "display lost: not one line: $(cat "$WORK/stderr")"
 [ "$(grep -vc "audio" "$WORK/stderr")" = 1 ] || fail "display lost: more than one line: $(cat "$WORK/stderr")"
+
+# A reader that leaves: a trace piped to a program that stops reading. The
+# writes fail, the game says so at the end, and the best score is saved.
+rm -f "$WORK/home/data/hiscore.dat"
+mkfifo "$WORK/trace.fifo"
+timeout 60 head -c 1 "$WORK/trace.fifo" >/dev/null &
+"$BIN" --headless --frames 300 --home "$WORK/home" --trace "$WORK/trace.fifo" 2>"$WORK/stderr" && status=0 ||
+  status=$?
+[ "$status" = 1 ] || fail "trace reader gone: status $status, not 1"
+expect_saved "trace reader gone"
+grep -q "cannot write the trace file" "$WORK/stderr" || fail "trace reader gone: not said: $(cat "$WORK/stderr")"
 echo "ok"
