@@ -24,10 +24,12 @@ void floor_divide(std::int64_t n, std::int64_t d, double inverse, std::int64_t& 
 
 }  // namespace
 
-void row_walk::stepped_floor::set(std::int64_t n, std::int64_t s, std::int64_t divisor, double inverse) {
+void row_walk::stepped_floor::set(std::int64_t n, std::int64_t divisor, double inverse,
+                                  std::int64_t quot_step, std::int64_t rem_step) {
   d = divisor;
   floor_divide(n, d, inverse, q, r);
-  floor_divide(s, d, inverse, step_q, step_r);
+  step_q = quot_step;
+  step_r = rem_step;
 }
 
 bool row_walk::start(const placement& p, int py, int x0, int x1) {
@@ -40,16 +42,19 @@ bool row_walk::start(const placement& p, int py, int x0, int x1) {
       !safe(p.dv_dx) || !safe(p.du_dy) || !safe(p.dv_dy))
     return false;
   // Pixel k of the row is inside when 0 <= from + k * a <= limit, where a is
-  // the step along the row and from moves by b a row.
+  // the step along the row and from moves by b a row. Both ends share the
+  // divisor |a| and the step of their numerators.
   const auto ends = [](std::int64_t from, std::int64_t limit, std::int64_t a, std::int64_t b,
                        double inverse_a, stepped_floor& low, stepped_floor& high) {
-    if (a > 0) {  // ceil(-from / a) <= k <= floor((limit - from) / a)
-      low.set(a - 1 - from, -b, a, inverse_a);
-      high.set(limit - from, -b, a, inverse_a);
-    } else {  // ceil((from - limit) / -a) <= k <= floor(from / -a)
-      low.set(from - limit - a - 1, b, -a, -inverse_a);
-      high.set(from, b, -a, -inverse_a);
-    }
+    const bool rising = a > 0;
+    const std::int64_t d = rising ? a : -a;
+    const double inverse = rising ? inverse_a : -inverse_a;
+    std::int64_t quot_step, rem_step;
+    floor_divide(rising ? -b : b, d, inverse, quot_step, rem_step);
+    // Rising: ceil(-from / a) <= k <= floor((limit - from) / a); falling:
+    // ceil((from - limit) / -a) <= k <= floor(from / -a).
+    low.set(rising ? a - 1 - from : from - limit - a - 1, d, inverse, quot_step, rem_step);
+    high.set(rising ? limit - from : from, d, inverse, quot_step, rem_step);
   };
   ends(u_from, u_limit, p.du_dx, p.du_dy, p.inv_du_dx, u_low_, u_high_);
   ends(v_from, v_limit, p.dv_dx, p.dv_dy, p.inv_dv_dx, v_low_, v_high_);

@@ -42,7 +42,9 @@ class row_walk {
   // floor(n / d) for a numerator n that moves by s each row (d > 0).
   struct stepped_floor {
     std::int64_t q = 0, r = 0, d = 1, step_q = 0, step_r = 0;
-    void set(std::int64_t n, std::int64_t s, std::int64_t divisor, double inverse);
+    // quot_step and rem_step: the step s = quot_step * divisor + rem_step.
+    void set(std::int64_t n, std::int64_t divisor, double inverse, std::int64_t quot_step,
+             std::int64_t rem_step);
     void step() {  // without a branch: which way it goes is anyone's guess
       r += step_r - d;
       const std::int64_t under = r >> 63;  // -1 when the remainder stayed under d
