@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/scenes.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 namespace {
 

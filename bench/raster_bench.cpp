@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/scenes.h"
-#include "platform/font.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
+#include "platform/text/font.h"
 #include "play/media.h"
 
 namespace {

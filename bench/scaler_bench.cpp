@@ -9,7 +9,7 @@
 
 #include "bench/scenes.h"
 #include "platform/platform.h"
-#include "platform/scaler.h"
+#include "platform/present/scaler.h"
 #include "platform/startup.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "platform/platform.h"
 #include "platform/startup.h"
 #include "play/media.h"

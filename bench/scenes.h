@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 enum class scene { title, live_play, attack_wave, rockets, worst_case };
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/raster.h"
+#include "platform/backends/backend.h"
+#include "platform/raster/raster.h"
 
 struct platform_context {
   std::unique_ptr<backend> active;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/recording.h"
+#include "platform/backends/replay/recording.h"
 
 // The game writes "data\hiscore.dat"; the host wants "data/hiscore.dat".
 std::string host_path(const std::string& game_path);

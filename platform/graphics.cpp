@@ -2,13 +2,13 @@
 // game's drawing services.
 #include <cmath>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/context.h"
-#include "platform/decode_png.h"
 #include "platform/files.h"
-#include "platform/font.h"
+#include "platform/images/decode_png.h"
 #include "platform/loading_ahead.h"
 #include "platform/platform.h"
+#include "platform/text/font.h"
 
 namespace {
 int auto_flags = 0;

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "platform/decode_png.h"
+#include "platform/images/decode_png.h"
 #include "platform/platform.h"
+#include "platform/raster/two_threads.h"
 #include "platform/sounds_ahead.h"
-#include "platform/two_threads.h"
 
 namespace {
 struct picture_ahead {

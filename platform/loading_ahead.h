@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 // Starts loading them: the pictures once per run, the sound files of the
 // folder the game runs in on every call.

@@ -14,12 +14,12 @@
 
 #include "platform/context.h"
 #ifdef __EMSCRIPTEN__
-#include "platform/backend_web.h"
+#include "platform/backends/web/backend_web.h"
 #endif
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "platform/platform.h"
+#include "platform/raster/trig.h"
 #include "platform/startup.h"
-#include "platform/trig.h"
 
 struct embedded_entry {
   const char* name;

@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/mixer.h"
 #include "platform/context.h"
 #include "platform/loading_ahead.h"
-#include "platform/mixer.h"
 #include "platform/platform.h"
 #include "platform/sounds_ahead.h"
 

@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/raster.h"
+#include "platform/present/display.h"
+#include "platform/raster/raster.h"
 
 struct headless_shot {
   long frame;
@@ -16,19 +17,6 @@ struct headless_shot {
 
 // The game's state as (key, value written out) pairs.
 using state_fields = std::vector<std::pair<std::string, std::string>>;
-
-// How the frame is scaled to the window or screen: sharp fills the height with
-// the aspect kept (whole-number pixels where that comes within a tenth of
-// it, smoothed between them otherwise); whole uses whole-number factors only.
-enum class scaling_mode { sharp, whole };
-
-// How the game is shown; kept between runs with the player's settings.
-struct display_settings {
-  bool full_screen = true;
-  scaling_mode scaling = scaling_mode::sharp;
-  int window_width = 0, window_height = 0;  // 0: the first opening's size
-  bool operator==(const display_settings&) const = default;
-};
 
 // How a window or screen is drawn on: through SDL's accelerated renderer
 // (a GPU), through the window's surface with our own scaler (software), or

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/backends/replay/recording.h"
 #include "platform/platform.h"
-#include "platform/recording.h"
 #include "platform/startup.h"
 #include "play/sound_log.h"
 #include "play/state.h"

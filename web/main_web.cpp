@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/backend_web.h"
+#include "platform/backends/web/backend_web.h"
 #include "platform/platform.h"
 #include "platform/startup.h"
 #include "shell/game.h"

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/audio.h"
-#include "platform/decode_ogg.h"
-#include "platform/mixer.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/decode_ogg.h"
+#include "platform/audio/mixer.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;

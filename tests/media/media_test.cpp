@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/decode_ogg.h"
-#include "platform/decode_png.h"
+#include "platform/audio/decode_ogg.h"
+#include "platform/images/decode_png.h"
 #include "play/sprite_sheet.h"
 
 namespace {

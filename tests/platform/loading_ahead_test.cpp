@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/audio.h"
-#include "platform/decode_png.h"
-#include "platform/mixer.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/mixer.h"
+#include "platform/images/decode_png.h"
 #include "platform/platform.h"
 #include "tests/shell/program_run.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "play/abee.h"
 #include "play/explosion.h"
 #include "play/particle.h"

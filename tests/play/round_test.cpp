@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "play/round.h"
 #include "play/sound_log.h"
 #include "play/state.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "play/round.h"
 #include "play/words.h"
 #include "shell/game.h"

@@ -2,7 +2,7 @@
 // a press still pending die with the old one; the new one works at once.
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "play/player.h"
 #include "shell/game.h"
 #include "tests/support/game_fixture.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/raster.h"
+#include "platform/input/input.h"
+#include "platform/raster/raster.h"
 #include "play/media.h"
 #include "play/state.h"
 #include "play/words.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "play/media.h"
 #include "play/sound_log.h"
 #include "play/state.h"

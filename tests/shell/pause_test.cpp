@@ -2,7 +2,7 @@
 // the pointer.
 #include <string>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "play/media.h"
 #include "play/state.h"
 #include "play/words.h"

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/recording.h"
+#include "platform/backends/replay/recording.h"
 #include "shell/replay_folder.h"
 #include "shell/version.h"
 #include "tests/shell/program_run.h"

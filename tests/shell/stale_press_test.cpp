@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "play/media.h"
 #include "play/round.h"
 #include "play/state.h"

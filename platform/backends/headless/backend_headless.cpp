@@ -1,0 +1,147 @@
+// The headless backend: no window, no audio device, a virtual clock that
+// advances 1/60 s per presented frame, and input only from the script.
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/audio/audio.h"
+#include "platform/backends/backend.h"
+#include "platform/context.h"
+#include "platform/images/decode_png.h"
+#include "platform/input/input.h"
+#include "platform/input/script.h"
+
+namespace {
+
+class headless_backend : public backend {
+ public:
+  headless_backend(const platform_options& options, std::vector<script_event> events)
+      : shots_(options.shots), events_(std::move(events)), display_(options.display) {
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const script_event& a, const script_event& b) { return a.frame < b.frame; });
+    for (const auto& e : events_)
+      if (e.kind == script_event::joy_button || e.kind == script_event::joy_axis)
+        game_input().joystick_attached = true;
+  }
+
+  bool open_display(int, int, bool) override { return true; }
+
+  void present(const raster& frame, int) override {
+    for (const auto& shot : shots_)
+      if (shot.frame == presented_ && !encode_png(shot.path, frame.pixels(), frame.width(), frame.height())) {
+        std::fprintf(stderr, "glyphfall: cannot write the shot %s: %s\n", shot.path.c_str(),
+                     std::strerror(errno));
+        set_exit_status(1);
+      }
+    std::array<std::int16_t, 2 * 735> samples;
+    audio_mix(samples.data(), 735);
+    suspend_left_ += suspend_after_present_;
+    suspend_after_present_ = 0;
+    ++presented_;
+  }
+
+  // Events of frame F become pending at the start of frame F.
+  void frame_started() override {
+    while (next_event_ < events_.size() && events_[next_event_].frame <= presented_) {
+      deliver(events_[next_event_]);
+      ++next_event_;
+    }
+  }
+
+  void pump_events() override {}
+
+  int millisecs() override {
+    const std::int64_t ms = presented_ * 1000 / 60 + waited_ms_;
+    return static_cast<int>(static_cast<std::uint32_t>(ms));
+  }
+
+  void delay(int ms) override {
+    if (ms > 0) waited_ms_ += ms;
+  }
+
+  // A signal to end ends a suspension, as a close request does.
+  bool suspended() override {
+    if (suspend_left_ <= 0 || exit_signal_taken()) return false;
+    --suspend_left_;
+    ++waited_ms_;
+    return true;
+  }
+
+  bool take_terminate() override {
+    const bool asked = close_asked_ || exit_signal_taken();
+    close_asked_ = false;
+    return asked;
+  }
+
+  void move_pointer(int, int) override {}
+  void hide_pointer() override {}
+  void set_title(const std::string&) override {}
+  int joystick_count() override { return game_input().joystick_attached ? 1 : 0; }
+  void shutdown() override {}
+  display_settings display() const override { return display_; }
+
+ private:
+  void deliver(const script_event& e) {
+    input_state& in = game_input();
+    switch (e.kind) {
+      case script_event::move:
+        in.pointer_x = e.a;
+        in.pointer_y = e.b;
+        break;
+      case script_event::click: in.press_mouse(e.a); break;
+      case script_event::key: press_player_key(e.a); break;
+      case script_event::joy_button: in.press_joy(e.a); break;
+      case script_event::joy_axis:
+        in.joy_axis_x = e.fx;
+        in.joy_axis_y = e.fy;
+        break;
+      case script_event::close_window: close_asked_ = true; break;
+      case script_event::suspend: suspend_after_present_ += e.a; break;  // taken when the frame is presented
+      case script_event::joy_attach: in.joystick_attached = true; break;
+      case script_event::joy_remove: in.detach_joystick(); break;
+    }
+  }
+
+  std::vector<headless_shot> shots_;
+  std::vector<script_event> events_;
+  std::size_t next_event_ = 0;
+  std::int64_t presented_ = 0;
+  std::int64_t waited_ms_ = 0;
+  std::int64_t suspend_after_present_ = 0;  // ms, after the frame being drawn
+  std::int64_t suspend_left_ = 0;
+  bool close_asked_ = false;
+  display_settings display_;
+};
+
+}  // namespace
+
+std::unique_ptr<backend> make_headless_backend(const platform_options& options, std::string& error) {
+  std::vector<script_event> events;
+  if (!options.script_path.empty()) {
+    std::error_code ec;
+    std::ifstream file(options.script_path, std::ios::binary);
+    if (!file || std::filesystem::is_directory(options.script_path, ec)) {
+      error = "cannot read the script " + options.script_path;
+      return nullptr;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) {
+      error = "cannot read the script " + options.script_path;
+      return nullptr;
+    }
+    parsed_script script = parse_script(text.str());
+    if (!script.error.empty()) {
+      error = script.error;
+      return nullptr;
+    }
+    events = std::move(script.events);
+  }
+  return std::make_unique<headless_backend>(options, std::move(events));
+}

@@ -1,0 +1,273 @@
+// The recording backend: passes every call to the real backend and writes
+// down what the game read back, a frame at a time. Lines are written whole,
+// at least once a second, so a run killed at any moment leaves a recording
+// that replays up to its last write.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "platform/context.h"
+#include "platform/input/input_changes.h"
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+std::string hex8(std::uint32_t h) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", h);
+  return text;
+}
+
+class recording_backend : public backend {
+ public:
+  recording_backend(std::unique_ptr<backend> inner, int fd, const std::string& version)
+      : inner_(std::move(inner)), fd_(fd), version_(version) {}
+  ~recording_backend() override {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool open_display(int width, int height, bool full_screen) override {
+    return watched(-1, [&] { return inner_->open_display(width, height, full_screen); });
+  }
+
+  void present(const raster& frame, int sync) override {
+    watched(
+        presented(),
+        [&] {
+          inner_->present(frame, sync);
+          return 0;
+        },
+        true);
+  }
+
+  void frame_started() override {
+    watched(
+        presented(),
+        [&] {
+          inner_->frame_started();
+          return 0;
+        },
+        false);
+  }
+
+  void frame_presented() override {
+    inner_->frame_presented();
+    end_clock_frame();
+    end_suspension_frame();
+    const long frame = presented() - 1;
+    if (presented() % DIGEST_EVERY == 0) {
+      write_digest(frame, frame + 1 - DIGEST_EVERY);
+      flush(frame);
+    } else if (steady::now() - last_flush_ >= std::chrono::milliseconds(500)) {
+      flush(frame);
+    }
+  }
+
+  void pump_events() override {
+    watched(-1, [&] {
+      inner_->pump_events();
+      return 0;
+    });
+  }
+
+  int millisecs() override {
+    const int ms = inner_->millisecs();
+    if (clock_frame_ != presented()) end_clock_frame();
+    clock_frame_ = presented();
+    clock_.push_back(ms);
+    return ms;
+  }
+
+  void delay(int ms) override { inner_->delay(ms); }
+
+  bool suspended() override {
+    const bool now = watched(-1, [&] { return inner_->suspended(); });
+    if (suspension_frame_ != presented()) end_suspension_frame();
+    suspension_frame_ = presented();
+    if (now) {
+      ++run_;
+      if (steady::now() - last_flush_ >= std::chrono::milliseconds(500)) flush(presented() - 1);
+    } else {
+      runs_.push_back(run_);
+      run_ = 0;
+    }
+    return now;
+  }
+
+  bool take_terminate() override {
+    const bool asked = watched(-1, [&] { return inner_->take_terminate(); });
+    if (asked) note(after_frame(), "after close");
+    return asked;
+  }
+
+  void move_pointer(int x, int y) override { inner_->move_pointer(x, y); }
+  void hide_pointer() override { inner_->hide_pointer(); }
+  void set_title(const std::string& title) override { inner_->set_title(title); }
+  display_settings display() const override { return inner_->display(); }
+  int joystick_count() override {
+    return watched(-1, [&] { return inner_->joystick_count(); });
+  }
+
+  void shutdown() override {
+    end_clock_frame();
+    end_suspension_frame();
+    const long frames = presented();
+    write_digest(frames, frames - frames % DIGEST_EVERY);
+    note(frames, "end");
+    flush(-1);
+    inner_->shutdown();
+  }
+
+  bool channel_playing(bool live) override {
+    note(presented(), std::string("playing ") + (live ? "1" : "0"));
+    return live;
+  }
+
+  std::uint32_t random_seed(std::uint32_t wanted) override {
+    note(presented(), "seed " + std::to_string(wanted));
+    return wanted;
+  }
+
+  std::vector<int> starting_options(const std::vector<int>& from_settings) override {
+    std::string line = "options";
+    for (const int v : from_settings) line.append(" ").append(std::to_string(v));
+    note(presented(), line);
+    return from_settings;
+  }
+
+  int file_read(file_reading what, const std::function<int()>& live) override {
+    const int value = live();
+    note(presented(), std::string("read ") + file_reading_word(what) + " " + std::to_string(value));
+    return value;
+  }
+
+ private:
+  static long presented() { return platform().presented; }
+  // Input that arrives between frames belongs after the frame just presented.
+  static long after_frame() { return std::max(0L, presented() - 1); }
+
+  // Runs a call into the real backend and writes down the input it brought:
+  // during present, during that frame's presenting; when a frame starts, at
+  // its start; elsewhere, after the frame last presented (or at the start).
+  template <class F>
+  std::invoke_result_t<F> watched(long frame, F call, std::optional<bool> after = std::nullopt) {
+    const input_state before = game_input();
+    auto result = call();
+    const bool is_after = after ? *after : presented() > 0;
+    const long tag = frame >= 0 ? frame : is_after ? after_frame() : 0;
+    const char* when = frame >= 0 && is_after ? "during " : is_after ? "after " : "";
+    for (const auto& e : input_changes(before, game_input())) note(tag, when + event_words(e));
+    return result;
+  }
+
+  void note(long frame, const std::string& words) {
+    if (!started_) start();
+    pending_.emplace_back(frame, std::to_string(frame) + " " + words + "\n");
+  }
+
+  void start() {
+    started_ = true;
+    std::string head =
+        "glyphfall-recording " + std::to_string(RECORDING_FORMAT) + "\nversion " + version_ + "\nkeys";
+    if (platform().state_source) {
+      platform().reporting = true;
+      for (const auto& [key, value] : platform().state_source(0)) {
+        keys_.push_back(key);
+        head += " " + key;
+      }
+      platform().reporting = false;
+    }
+    out_ = head + "\n";
+  }
+
+  // Readings equal to the last one before them need no line.
+  void end_clock_frame() {
+    if (clock_.empty()) return;
+    const bool changed = std::any_of(clock_.begin(), clock_.end(), [&](int ms) { return ms != last_clock_; });
+    if (changed) {
+      std::string words = "clock";
+      for (int ms : clock_) words.append(" ").append(std::to_string(ms));
+      note(clock_frame_, words);
+      last_clock_ = clock_.back();
+    }
+    clock_.clear();
+  }
+
+  void end_suspension_frame() {
+    if (run_ > 0) runs_.push_back(run_);
+    run_ = 0;
+    while (!runs_.empty() && runs_.back() == 0) runs_.pop_back();
+    if (!runs_.empty()) {
+      std::string words = "suspended";
+      for (int n : runs_) words.append(" ").append(std::to_string(n));
+      note(suspension_frame_, words);
+    }
+    runs_.clear();
+  }
+
+  void write_digest(long frame, long sounds_from) {
+    if (!platform().state_source) return;
+    platform().reporting = true;
+    const state_fields fields = platform().state_source(sounds_from);
+    platform().reporting = false;
+    std::string words = "digest";
+    for (const auto& key : keys_) {
+      const auto it =
+          std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == key; });
+      words.append(" ").append(hex8(it == fields.end() ? 0 : digest_hash(it->second)));
+    }
+    note(frame, words);
+  }
+
+  // Writes every line whose frame can gain no more lines (all, with -1).
+  void flush(long frame_done) {
+    if (!started_) start();
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto later = frame_done < 0 ? pending_.end()
+                                      : std::find_if(pending_.begin(), pending_.end(), [&](const auto& line) {
+                                          return line.first >= frame_done;
+                                        });
+    for (auto it = pending_.begin(); it != later; ++it) out_ += it->second;
+    pending_.erase(pending_.begin(), later);
+    std::size_t done = 0;
+    while (done < out_.size()) {
+      const ssize_t n = write(fd_, out_.data() + done, out_.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    out_.clear();
+    last_flush_ = steady::now();
+  }
+
+  std::unique_ptr<backend> inner_;
+  int fd_;
+  std::string version_;
+  bool started_ = false;
+  std::vector<std::string> keys_;
+  std::vector<std::pair<long, std::string>> pending_;
+  std::string out_;
+  steady::time_point last_flush_ = steady::now();
+  long clock_frame_ = 0;
+  std::vector<int> clock_;
+  int last_clock_ = 0;
+  long suspension_frame_ = 0;
+  int run_ = 0;
+  std::vector<int> runs_;
+};
+
+}  // namespace
+
+std::unique_ptr<backend> make_recording_backend(std::unique_ptr<backend> inner,
+                                                const platform_options& options, std::string& error) {
+  const int fd = open(options.record_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "cannot write the recording " + options.record_path;
+    return nullptr;
+  }
+  return std::make_unique<recording_backend>(std::move(inner), fd, options.version);
+}

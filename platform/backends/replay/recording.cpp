@@ -1,0 +1,236 @@
+#include "platform/backends/replay/recording.h"
+
+#include <charconv>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+template <class T>
+bool to_number(const std::string& word, T& out, int base = 10) {
+  const char* end = word.data() + word.size();
+  auto [ptr, ec] = std::from_chars(word.data(), end, out, base);
+  return !word.empty() && ec == std::errc() && ptr == end;
+}
+
+bool to_flag(const std::string& word, int& out) { return to_number(word, out) && (out == 0 || out == 1); }
+
+bool file_reading_from(const std::string& word, file_reading& out) {
+  for (auto what : {file_reading::type, file_reading::opened, file_reading::integer, file_reading::writable,
+                    file_reading::folder})
+    if (word == file_reading_word(what)) {
+      out = what;
+      return true;
+    }
+  return false;
+}
+
+// Text only: a recording is small printable lines.
+bool printable(const std::string& line) {
+  for (unsigned char c : line)
+    if ((c < 32 && c != '\t' && c != '\r') || c > 126) return false;
+  return true;
+}
+
+class parser {
+ public:
+  std::string read(const std::string& text) {
+    if (!text.empty() && text.back() != '\n') {
+      int lines = 1;
+      for (char c : text) lines += c == '\n';
+      return at(lines, "cut off in the middle of the line");
+    }
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+      ++number_;
+      if (!printable(line)) return at(number_, "not text");
+      if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+      std::istringstream in(line);
+      std::vector<std::string> w;
+      for (std::string word; in >> word;) w.push_back(word);
+      if (number_ == 1) {
+        if (std::string e = first_line(w); !e.empty()) return at(1, e);
+        continue;
+      }
+      if (w.empty()) continue;
+      if (std::string e = one_line(w); !e.empty()) return at(number_, e);
+    }
+    if (number_ == 0) return at(1, "empty, not a recording");
+    if (rec.keys.empty()) return at(number_, "the recording names no state keys");
+    return "";
+  }
+
+  recording rec;
+
+ private:
+  static std::string at(int line, const std::string& why) {
+    return "line " + std::to_string(line) + ": " + why;
+  }
+
+  static std::string first_line(const std::vector<std::string>& w) {
+    int format = 0;
+    if (w.size() != 2 || w[0] != "glyphfall-recording" || !to_number(w[1], format))
+      return "not a recording (it should begin \"glyphfall-recording " + std::to_string(RECORDING_FORMAT) +
+             "\")";
+    if (format != RECORDING_FORMAT)
+      return "a recording of format " + w[1] + ", which this game cannot read (it reads format " +
+             std::to_string(RECORDING_FORMAT) + ")";
+    return "";
+  }
+
+  std::string one_line(const std::vector<std::string>& w) {
+    if (w[0] == "version" && w.size() == 2 && rec.version.empty()) {
+      rec.version = w[1];
+      return "";
+    }
+    if (w[0] == "keys" && w.size() >= 2 && rec.keys.empty()) {
+      rec.keys.assign(w.begin() + 1, w.end());
+      return "";
+    }
+    long frame = 0;
+    if (w.size() < 2 || !to_number(w[0], frame) || frame < 0) return "cannot read \"" + joined(w) + "\"";
+    if (rec.end_frame >= 0) return "a line after the end";
+    if (frame < rec.last_frame)
+      return "frame " + w[0] + " comes after frame " + std::to_string(rec.last_frame) + " (out of order)";
+    rec.last_frame = frame;
+    if (!frame_line(frame, w)) return "cannot read \"" + joined(w) + "\"";
+    return "";
+  }
+
+  bool frame_line(long frame, const std::vector<std::string>& w) {
+    recorded_frame& f = rec.frames[frame];
+    const std::string& verb = w[1];
+    if (verb == "seed" && w.size() == 3) {
+      std::uint32_t seed = 0;
+      if (!to_number(w[2], seed) || rec.seed) return false;
+      rec.seed = seed;
+      return true;
+    }
+    if (verb == "options" && w.size() >= 2) {
+      if (rec.options) return false;
+      std::vector<int> values;
+      for (std::size_t i = 2; i < w.size(); ++i) {
+        int v = 0;
+        if (!to_number(w[i], v)) return false;
+        values.push_back(v);
+      }
+      rec.options = values;
+      return true;
+    }
+    if (verb == "clock" && w.size() >= 3) {
+      for (std::size_t i = 2; i < w.size(); ++i) {
+        int ms = 0;
+        if (!to_number(w[i], ms)) return false;
+        f.clock.push_back(ms);
+      }
+      return true;
+    }
+    if (verb == "suspended" && w.size() >= 3) {
+      for (std::size_t i = 2; i < w.size(); ++i) {
+        int n = 0;
+        if (!to_number(w[i], n) || n < 0) return false;
+        f.suspended_runs.push_back(n);
+      }
+      return true;
+    }
+    if (verb == "playing" && w.size() == 3) {
+      int on = 0;
+      if (!to_flag(w[2], on)) return false;
+      f.playing.push_back(on == 1);
+      return true;
+    }
+    if (verb == "read" && w.size() == 4) {
+      file_reading what{};
+      int value = 0;
+      if (!file_reading_from(w[2], what) || !to_number(w[3], value)) return false;
+      f.reads.emplace_back(what, value);
+      return true;
+    }
+    if (verb == "digest") {
+      if (w.size() != rec.keys.size() + 2 || rec.keys.empty() || !f.digest.empty()) return false;
+      for (std::size_t i = 2; i < w.size(); ++i) {
+        std::uint32_t h = 0;
+        if (w[i].size() != 8 || !to_number(w[i], h, 16)) return false;
+        f.digest.push_back(h);
+      }
+      return true;
+    }
+    if (verb == "end" && w.size() == 2) {
+      rec.end_frame = frame;
+      return true;
+    }
+    script_event e{};
+    if (verb == "after" || verb == "during") {
+      std::vector<std::string> rest = {w[0]};
+      rest.insert(rest.end(), w.begin() + 2, w.end());
+      if (!parse_event_words(rest, e, true) || e.kind == script_event::suspend) return false;
+      (verb == "after" ? f.after : f.during).push_back(e);
+      return true;
+    }
+    if (!parse_event_words(w, e, true) || e.kind == script_event::suspend) return false;
+    f.at_start.push_back(e);
+    return true;
+  }
+
+  static std::string joined(const std::vector<std::string>& w) {
+    std::string s;
+    for (const auto& word : w) s += (s.empty() ? "" : " ") + word;
+    return s.size() > 60 ? s.substr(0, 60) + "..." : s;
+  }
+
+  int number_ = 0;
+};
+
+}  // namespace
+
+parsed_recording parse_recording(const std::string& text) {
+  parser p;
+  parsed_recording result;
+  result.error = p.read(text);
+  if (result.error.empty()) result.rec = std::move(p.rec);
+  return result;
+}
+
+const char* file_reading_word(file_reading what) {
+  switch (what) {
+    case file_reading::type: return "file";
+    case file_reading::opened: return "open";
+    case file_reading::integer: return "int";
+    case file_reading::writable: return "writable";
+    case file_reading::folder: return "folder";
+  }
+  return "";
+}
+
+std::string event_words(const script_event& e) {
+  char text[64];
+  switch (e.kind) {
+    case script_event::move: std::snprintf(text, sizeof text, "move %d %d", e.a, e.b); break;
+    case script_event::click:
+      std::snprintf(text, sizeof text, "click %s", e.a == 1 ? "left" : e.a == 2 ? "right" : "middle");
+      break;
+    case script_event::key:
+      if (e.a == 27) return "key escape";
+      if (e.a == 32) return "key space";
+      if (e.a == 162) return "key lctrl";
+      std::snprintf(text, sizeof text, "key %d", e.a);
+      break;
+    case script_event::joy_button: std::snprintf(text, sizeof text, "joy button %d", e.a); break;
+    case script_event::joy_axis: std::snprintf(text, sizeof text, "joy axis %.9g %.9g", e.fx, e.fy); break;
+    case script_event::close_window: return "close";
+    case script_event::suspend: std::snprintf(text, sizeof text, "suspend %d", e.a); break;
+    case script_event::joy_attach: return "joy attach";
+    case script_event::joy_remove: return "joy remove";
+  }
+  return text;
+}
+
+std::uint32_t digest_hash(const std::string& text) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return h;
+}

@@ -1,0 +1,530 @@
+// The real backend: an SDL window showing the 640x480 frame scaled up and
+// letterboxed, keyboard, mouse and one joystick or game controller, and
+// presentation paced to the display's hertz with our own clock.
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/audio/audio.h"
+#include "platform/backends/backend.h"
+#include "platform/backends/sdl/keys.h"
+#include "platform/backends/sdl/presenter.h"
+#include "platform/context.h"
+#include "platform/input/input.h"
+#include "platform/present/letterbox.h"
+#include "platform/present/pacing.h"
+#include "platform/raster/two_threads.h"
+
+namespace {
+
+// Sticks seldom reach their very end: the outer twentieth of the travel reads
+// as full deflection, the only reading that moves the pointer.
+float axis_value(Sint16 raw) {
+  const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+  return std::fabs(v) >= 0.95f ? std::copysign(1.0f, v) : v;
+}
+
+// A click that brings the window back into focus only focuses it: it must not
+// pick a menu item or leave the pause menu.
+constexpr Uint32 focus_click_ms = 100;
+
+// Xlib ends the process when the X server goes away, after calling this
+// handler; ours saves first. Xlib is reached through the library SDL already
+// loaded, so the game needs no X headers of its own.
+int x_connection_lost(void*) { display_lost(); }
+
+void watch_x_connection() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::string(driver) != "x11") return;
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!xlib) return;
+  using io_handler = int (*)(void*);
+  using set_io_handler = io_handler (*)(io_handler);
+  if (auto set = reinterpret_cast<set_io_handler>(dlsym(xlib, "XSetIOErrorHandler"))) set(x_connection_lost);
+  dlclose(xlib);
+}
+
+// After a switch of full screen or scaling the pointer is held on its game
+// pixel this long, and this long again after each change of the picture's
+// place, while the window system settles the window.
+constexpr Uint32 anchor_first_ms = 500;
+constexpr Uint32 anchor_settle_ms = 300;
+
+// D-pad directions and hat positions as one set of bits.
+enum : int { dpad_up = 1, dpad_right = 2, dpad_down = 4, dpad_left = 8 };
+
+class sdl_backend : public backend {
+ public:
+  explicit sdl_backend(const platform_options& options) : options_(options) {}
+
+  bool open_display(int width, int height, bool full_screen) override {
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The platform's own handlers take SIGINT and SIGTERM (and more).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's surface straight from the system (shared memory on X11),
+    // not emulated through a GL renderer that may be slow software GL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // With no display SDL would quietly fall back to drawing nowhere (and
+    // its Wayland probe complains on the way); only a player who names a
+    // driver gets one without a desktop.
+    const bool desktop =
+        SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("SDL_VIDEODRIVER");
+    if (!desktop) {
+      SDL_SetError("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+      fail_display();
+    }
+    // The game reads keys, never typed text, so the input method needs no
+    // compose table: reading the locale's, thousands of lines, was a tenth of
+    // the launch. A table the player names is still read.
+    SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) fail_display();
+    watch_x_connection();
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+      SDL_SetError("no display found");
+      fail_display();
+    }
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+    full_screen_ = full_screen && options_.display.full_screen;
+    scaling_ = options_.display.scaling;
+    width_ = width;
+    height_ = height;
+    first_window_size(window_w_, window_h_);
+    const Uint32 flags =
+        SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | (full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // A window the GPU may draw in from the start, so that SDL need not make
+    // it anew for its renderer; without GL, a plain one.
+    // Automatic choice looks for a GPU only where the machine has one: with
+    // no graphics device GL can only draw in software, and making a GL
+    // window to find that out costs a tenth of a second at launch.
+    const bool try_gpu = options_.renderer == renderer_choice::gpu ||
+                         (options_.renderer == renderer_choice::automatic && graphics_device_present("/dev"));
+    if (try_gpu)
+      window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_w_,
+                                 window_h_, flags | SDL_WINDOW_OPENGL);
+    if (!window_)
+      window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_w_,
+                                 window_h_, flags);
+    if (!window_) fail_display();
+    SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
+    choose_presenter(try_gpu);
+    audio_device_open_soon();
+    decode_short_sounds_in_background(true);
+    // The frames' grid starts with the first frame: the loading before it
+    // makes no frame late, and the first is shown as soon as it is drawn.
+    pacer_.start_with_first_frame(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency(), 60);
+    return true;
+  }
+
+  void present(const raster& frame, int) override {
+    box_ = presenter_->draw(frame, scaling_);
+    pixels_per_point_ = presenter_->pixels_per_point();
+    if (anchored_) keep_pointer_on_anchor();
+    const Uint64 deadline = pacer_.next_deadline(SDL_GetPerformanceCounter());
+    if (!paced_by_vsync_) wait_until(deadline);
+    presenter_->show();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (paced_by_vsync_) check_vsync(now);
+    pacer_.presented(now);
+    pump_events();
+  }
+
+  // A frame waits here for its deadline, so drawing it sooner gains it
+  // nothing: a light one is drawn on the game's thread alone, since waking
+  // the helper from its sleep between frames costs more than it saves, and a
+  // heavy one by the game's thread and one helper (more would only add the
+  // cost of their waking).
+  void frame_started() override {
+    raster& frame = platform().frame;
+    frame.draw_in_bands(frame.area_since_clear() >= raster::heavy_area);
+    frame.share_heavy_bands_with(1);
+  }
+
+  void pump_events() override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+  }
+
+  int millisecs() override { return static_cast<int>(SDL_GetTicks()); }
+  void delay(int ms) override {
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+  }
+
+  // A close request or a signal to end ends a suspension, so the window
+  // closes at once even while minimised. Music goes on decoding while
+  // nothing is presented.
+  bool suspended() override {
+    pump_events();
+    if (!suspended_ || terminate_ || exit_signal_taken()) return false;
+    audio_pump();
+    SDL_Delay(10);
+    return true;
+  }
+
+  bool take_terminate() override {
+    pump_events();
+    const bool asked = terminate_ || exit_signal_taken();
+    terminate_ = false;
+    return asked;
+  }
+
+  void move_pointer(int x, int y) override {
+    if (!window_) return;
+    anchor_x_ = x;
+    anchor_y_ = y;
+    warp_to(x, y);
+  }
+
+  void hide_pointer() override { SDL_ShowCursor(SDL_DISABLE); }
+
+  void set_title(const std::string& title) override {
+    title_ = title;
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+  }
+
+  int joystick_count() override {
+    const int count = SDL_NumJoysticks();
+    if (!bound() && count > 0) bind(0);
+    return count;
+  }
+
+  display_settings display() const override {
+    display_settings d;
+    d.full_screen = full_screen_;
+    d.scaling = scaling_;
+    d.window_width = window_w_;
+    d.window_height = window_h_;
+    return d;
+  }
+
+  void shutdown() override {
+    if (options_.pacing_report) pacer_.report(stdout, getenv("GLYPHFALL_PACING_SKIP"));
+    audio_device_close();
+    decode_short_sounds_in_background(false);  // as it was before the display opened
+    presenter_.reset();                        // its renderer goes before the window
+    SDL_Quit();
+  }
+
+ private:
+  [[noreturn]] void fail_display() {
+    std::fprintf(stderr, "glyphfall: cannot open a display: %s\n", SDL_GetError());
+    std::exit(1);
+  }
+
+  // The GPU where it is asked for, or found and not a software rasterizer;
+  // otherwise the window's surface. A 60 Hz display paces the frames by its
+  // refresh (vsync); any other rate, or none known, by our own clock.
+  void choose_presenter(bool try_gpu) {
+    if (try_gpu) {
+      SDL_DisplayMode mode{};
+      const int index = SDL_GetWindowDisplayIndex(window_);
+      const bool sixty = SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 &&
+                         mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+      presenter_ = make_renderer_presenter(window_, sixty, options_.renderer == renderer_choice::gpu);
+      paced_by_vsync_ = presenter_ && sixty;
+    }
+    if (!presenter_) {
+      if (options_.renderer == renderer_choice::gpu)
+        std::fprintf(stderr, "glyphfall: no GPU renderer (%s), drawing in software\n", SDL_GetError());
+      if (!SDL_GetWindowSurface(window_)) fail_display();
+      presenter_ = make_surface_presenter(window_);
+    }
+  }
+
+  // Vsync that does not hold presents back (some drivers ignore it) hands
+  // the pacing to our clock: a second of presents in a row coming in under
+  // half a period.
+  void check_vsync(Uint64 now) {
+    const Uint64 half_period = SDL_GetPerformanceFrequency() / 120;
+    early_presents_ = now - last_present_ < half_period ? early_presents_ + 1 : 0;
+    last_present_ = now;
+    if (early_presents_ >= 60) paced_by_vsync_ = false;
+  }
+
+  // The window's first size: the one the player left it at, or the largest
+  // whole multiple of the frame within nine tenths of the desktop (at least
+  // the frame's own size).
+  void first_window_size(int& w, int& h) const {
+    SDL_Rect desk{0, 0, width_, height_};
+    const bool known_desk = SDL_GetDisplayUsableBounds(0, &desk) == 0;
+    const int kept_w = options_.display.window_width, kept_h = options_.display.window_height;
+    if (kept_w > 0 && kept_h > 0 && (!known_desk || (kept_w <= desk.w && kept_h <= desk.h))) {
+      w = kept_w;
+      h = kept_h;
+      return;
+    }
+    const int factor = std::max(1, std::min(desk.w * 9 / 10 / width_, desk.h * 9 / 10 / height_));
+    w = width_ * factor;
+    h = height_ * factor;
+  }
+
+  // Sleeps to a little before the deadline and spins the rest: a wake-up a
+  // little late still shows the frame on time. Pacing loosely, it sleeps to
+  // the deadline itself (and keeps learning how late its sleeps wake).
+  void wait_until(Uint64 deadline) {
+    const bool closely = platform().pace_closely;
+    Uint64 now = SDL_GetPerformanceCounter();
+    const Uint64 margin = closely ? wake_margin_.ticks() : 0;
+    if (now + margin < deadline) {
+      const Uint64 wake = deadline - margin;
+      sleep_for_ns((wake - now) * 1000000000 / SDL_GetPerformanceFrequency());
+      now = SDL_GetPerformanceCounter();
+      wake_margin_.woke_late_by(now > wake ? now - wake : 0);
+    }
+    while (closely && now < deadline) {
+      spin_pause();
+      now = SDL_GetPerformanceCounter();
+    }
+  }
+
+  // Leaving full screen, SDL gives the window back its size and place.
+  void toggle_full_screen() {
+    anchor_pointer();
+    full_screen_ = !full_screen_;
+    SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+
+  void toggle_scaling() {
+    anchor_pointer();
+    scaling_ = scaling_ == scaling_mode::sharp ? scaling_mode::whole : scaling_mode::sharp;
+  }
+
+  // Through a change of the picture's size or place the pointer stays on the
+  // game pixel it was on: the system pointer follows the picture, and the
+  // motion the change itself causes is not taken for the player's.
+  void anchor_pointer() {
+    anchored_ = true;
+    anchor_x_ = game_input().pointer_x;
+    anchor_y_ = game_input().pointer_y;
+    anchor_until_ = SDL_GetTicks() + anchor_first_ms;
+    anchored_box_ = {};
+  }
+
+  void keep_pointer_on_anchor() {
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    const letterbox placed{box_.x + wx, box_.y + wy, box_.width, box_.height};
+    const Uint32 now = SDL_GetTicks();
+    if (!(placed == anchored_box_)) {
+      anchored_box_ = placed;
+      anchor_until_ = std::max(anchor_until_, now + anchor_settle_ms);
+      warp_to(anchor_x_, anchor_y_);
+    }
+    game_input().pointer_x = anchor_x_;
+    game_input().pointer_y = anchor_y_;
+    if (SDL_TICKS_PASSED(now, anchor_until_)) anchored_ = false;
+  }
+
+  void warp_to(int x, int y) {
+    int px = 0, py = 0;
+    box_.to_window(x, y, width_, height_, px, py);
+    SDL_WarpMouseInWindow(window_, static_cast<int>(static_cast<float>(px) / pixels_per_point_),
+                          static_cast<int>(static_cast<float>(py) / pixels_per_point_));
+  }
+
+  bool bound() const { return controller_ || joystick_; }
+
+  void bind(int index) {
+    if (SDL_IsGameController(index)) controller_ = SDL_GameControllerOpen(index);
+    if (!controller_) joystick_ = SDL_JoystickOpen(index);
+    SDL_Joystick* j = controller_ ? SDL_GameControllerGetJoystick(controller_) : joystick_;
+    if (!j) return;
+    instance_ = SDL_JoystickInstanceID(j);
+    game_input().joystick_attached = true;
+  }
+
+  // The bound device went away: the game goes on with the mouse, or with the
+  // next device still attached.
+  void unbind() {
+    if (controller_) SDL_GameControllerClose(controller_);
+    if (joystick_) SDL_JoystickClose(joystick_);
+    const SDL_JoystickID gone = instance_;
+    controller_ = nullptr;
+    joystick_ = nullptr;
+    instance_ = -1;
+    stick_x_ = stick_y_ = 0.0f;
+    dpad_ = 0;
+    game_input().detach_joystick();
+    for (int i = 0; i < SDL_NumJoysticks() && !bound(); ++i)
+      if (SDL_JoystickGetDeviceInstanceID(i) != gone) bind(i);
+  }
+
+  // A held D-pad direction overrides the stick on its axis.
+  void update_axes() {
+    const int dx = ((dpad_ & dpad_right) ? 1 : 0) - ((dpad_ & dpad_left) ? 1 : 0);
+    const int dy = ((dpad_ & dpad_down) ? 1 : 0) - ((dpad_ & dpad_up) ? 1 : 0);
+    game_input().joy_axis_x = dx != 0 ? static_cast<float>(dx) : stick_x_;
+    game_input().joy_axis_y = dy != 0 ? static_cast<float>(dy) : stick_y_;
+  }
+
+  void set_dpad(int direction, bool down) {
+    dpad_ = down ? (dpad_ | direction) : (dpad_ & ~direction);
+    update_axes();
+  }
+
+  void handle(const SDL_Event& e) {
+    input_state& in = game_input();
+    switch (e.type) {
+      case SDL_QUIT: terminate_ = true; break;
+      case SDL_WINDOWEVENT: handle_window(e.window); break;
+      case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        const SDL_Scancode code = e.key.keysym.scancode;
+        if ((code == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) || code == SDL_SCANCODE_F11) {
+          toggle_full_screen();
+          break;
+        }
+        if (code == SDL_SCANCODE_F10) {
+          toggle_scaling();
+          break;
+        }
+        if (const int vk = virtual_key(code)) press_player_key(vk);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (!anchored_) set_pointer(e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (!anchored_) set_pointer(e.button.x, e.button.y);
+        if (focus_regained_ != 0 && e.button.timestamp - focus_regained_ < focus_click_ms) break;
+        if (e.button.button == SDL_BUTTON_LEFT) in.press_mouse(1);
+        else if (e.button.button == SDL_BUTTON_RIGHT) in.press_mouse(2);
+        else if (e.button.button == SDL_BUTTON_MIDDLE) in.press_mouse(3);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_JOYDEVICEADDED:
+        if (!bound()) bind(e.jdevice.which);
+        break;
+      case SDL_JOYDEVICEREMOVED:
+        if (bound() && e.jdevice.which == instance_) unbind();
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (controller_ && e.cbutton.which == instance_) controller_button(e.cbutton.button, true);
+        break;
+      case SDL_CONTROLLERBUTTONUP:
+        if (controller_ && e.cbutton.which == instance_) controller_button(e.cbutton.button, false);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (controller_ && e.caxis.which == instance_) {
+          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_x_ = axis_value(e.caxis.value);
+          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_y_ = axis_value(e.caxis.value);
+          update_axes();
+        }
+        break;
+      case SDL_JOYBUTTONDOWN:
+        if (joystick_ && e.jbutton.which == instance_) in.press_joy(e.jbutton.button);
+        break;
+      case SDL_JOYAXISMOTION:
+        if (joystick_ && e.jaxis.which == instance_) {
+          if (e.jaxis.axis == 0) stick_x_ = axis_value(e.jaxis.value);
+          if (e.jaxis.axis == 1) stick_y_ = axis_value(e.jaxis.value);
+          update_axes();
+        }
+        break;
+      case SDL_JOYHATMOTION:  // SDL's hat bits are the D-pad's
+        if (joystick_ && e.jhat.which == instance_ && e.jhat.hat == 0) {
+          dpad_ = e.jhat.value & (dpad_up | dpad_right | dpad_down | dpad_left);
+          update_axes();
+        }
+        break;
+      default: break;
+    }
+  }
+
+  void controller_button(Uint8 button, bool down) {
+    input_state& in = game_input();
+    switch (button) {
+      case SDL_CONTROLLER_BUTTON_A:
+        if (down) in.press_joy(0);
+        break;
+      case SDL_CONTROLLER_BUTTON_B:
+        if (down) in.press_joy(1);
+        break;
+      case SDL_CONTROLLER_BUTTON_X:
+        if (down) in.press_joy(2);
+        break;
+      case SDL_CONTROLLER_BUTTON_Y:
+        if (down) in.press_joy(3);
+        break;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT: set_dpad(dpad_left, down); break;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: set_dpad(dpad_right, down); break;
+      case SDL_CONTROLLER_BUTTON_DPAD_UP: set_dpad(dpad_up, down); break;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: set_dpad(dpad_down, down); break;
+      default: break;
+    }
+  }
+
+  // Suspended while the window lacks the focus or is minimised. Suspension
+  // only holds the frame loop: a game paused by the player stays paused.
+  void handle_window(const SDL_WindowEvent& e) {
+    switch (e.event) {
+      case SDL_WINDOWEVENT_FOCUS_LOST: focus_lost_ = true; break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focus_lost_ = false;
+        focus_regained_ = std::max<Uint32>(e.timestamp, 1);
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        // The size to come back to: the window's own, not full screen's or
+        // a maximised one.
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        if (!full_screen_ && !(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
+          window_w_ = e.data1;
+          window_h_ = e.data2;
+        }
+        break;
+      }
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+      default: break;
+    }
+    suspended_ = focus_lost_ || minimised_;
+  }
+
+  // Window points to game pixels, through the letterbox.
+  void set_pointer(int x, int y) {
+    box_.to_game(static_cast<int>(static_cast<float>(x) * pixels_per_point_),
+                 static_cast<int>(static_cast<float>(y) * pixels_per_point_), width_, height_,
+                 game_input().pointer_x, game_input().pointer_y);
+  }
+
+  platform_options options_;
+  std::string title_ = "";
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<presenter> presenter_;
+  letterbox box_ = letterbox::fit(640, 480, 640, 480, true);
+  float pixels_per_point_ = 1.0f;
+  int window_w_ = 640, window_h_ = 480;         // the window's own size, out of full screen
+  scaling_mode scaling_ = scaling_mode::sharp;  // F10 switches to the other
+  bool anchored_ = false;
+  int anchor_x_ = 0, anchor_y_ = 0;  // the game pixel the pointer keeps
+  Uint32 anchor_until_ = 0;
+  letterbox anchored_box_;  // the picture's place on the desktop last seen
+  SDL_GameController* controller_ = nullptr;
+  SDL_Joystick* joystick_ = nullptr;
+  SDL_JoystickID instance_ = -1;
+  int width_ = 640, height_ = 480;
+  bool full_screen_ = true;
+  bool suspended_ = false;
+  bool focus_lost_ = false;
+  bool minimised_ = false;
+  Uint32 focus_regained_ = 0;  // SDL ticks of the last focus gained, 0 never
+  float stick_x_ = 0.0f, stick_y_ = 0.0f;
+  int dpad_ = 0;
+  bool terminate_ = false;
+  frame_pacer pacer_;
+  wake_margin wake_margin_{SDL_GetPerformanceFrequency()};
+  bool paced_by_vsync_ = false;
+  Uint64 last_present_ = 0;
+  int early_presents_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<backend> make_sdl_backend(const platform_options& options) {
+  return std::make_unique<sdl_backend>(options);
+}

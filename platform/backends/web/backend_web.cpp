@@ -1,0 +1,193 @@
+// The browser backend: the frame goes to the page's canvas, the page's mouse
+// and keys come in through web_input, the mixer feeds Web Audio, and a frame
+// is presented by handing control back to the browser until the next frame is
+// due (the build's asynchronous mode turns the game's own loop into that).
+#include "platform/backends/web/backend_web.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/input/input.h"
+
+namespace {
+
+constexpr int frames_per_step_mix = 735;  // 1/60 s at 44.1 kHz
+
+struct page_event {
+  int kind;  // 0 pointer moved, 1 mouse button, 2 key
+  int a;
+  int b;
+};
+
+std::vector<page_event> pending_events;
+std::vector<std::int16_t> audio_buffer;
+web_options options_in_force;
+
+// clang-format off
+EM_JS(void, page_open_canvas, (int width, int height), {
+  if (Module.glyphfallOpenCanvas) Module.glyphfallOpenCanvas(width, height);
+});
+
+EM_JS(void, page_show_frame, (const std::uint8_t* rgba, int width, int height), {
+  if (Module.glyphfallShowFrame) Module.glyphfallShowFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+
+EM_JS(double, page_now_ms, (), { return performance.now(); });
+
+EM_JS(int, page_hidden, (), { return typeof document !== 'undefined' && document.hidden ? 1 : 0; });
+
+EM_JS(void, page_set_title, (const char* title), {
+  if (typeof document !== 'undefined') document.title = UTF8ToString(title);
+});
+
+EM_JS(void, page_hide_pointer, (), {
+  if (Module.canvas) Module.canvas.style.cursor = 'none';
+});
+
+EM_JS(void, page_frame_presented, (int frame), {
+  if (Module.glyphfallPresented) Module.glyphfallPresented(frame);
+});
+
+// Sleeps until the browser's next animation frame at or after due_ms, so the
+// game runs at 60 frames a second whatever the display's own rate.
+EM_ASYNC_JS(void, page_wait_for_frame, (double due_ms), {
+  await new Promise(function(wake) {
+    function tick() {
+      if (performance.now() < due_ms - 1.5) { requestAnimationFrame(tick); return; }
+      if (Module.glyphfallWoken) Module.glyphfallWoken();
+      wake();
+    }
+    if (typeof requestAnimationFrame === 'undefined') setTimeout(wake, Math.max(0, due_ms - performance.now()));
+    else requestAnimationFrame(tick);
+  });
+});
+
+// Stepped mode: sleeps until the page allows another frame.
+EM_ASYNC_JS(void, page_wait_for_step, (), {
+  await new Promise(function(wake) { Module.glyphfallWaitStep(wake); });
+});
+// clang-format on
+
+class web_backend : public backend {
+ public:
+  web_backend(const web_options& options, const display_settings& display)
+      : options_(options), display_(display) {}
+
+  bool open_display(int width, int height, bool) override {
+    rgba_.resize(static_cast<std::size_t>(width) * height);
+    page_open_canvas(width, height);
+    start_ms_ = page_now_ms();
+    due_ms_ = start_ms_;
+    return true;
+  }
+
+  void present(const raster& frame, int) override {
+    show(frame);
+    ++presented_;
+    page_frame_presented(static_cast<int>(presented_));
+    if (options_.stepped) {
+      std::array<std::int16_t, 2 * frames_per_step_mix> samples;
+      audio_mix(samples.data(), frames_per_step_mix);
+      page_wait_for_step();
+      return;
+    }
+    // A frame more than one period late starts a new schedule rather than
+    // rushing to catch up.
+    const double now = page_now_ms();
+    due_ms_ += 1000.0 / 60.0;
+    if (now > due_ms_ + 1000.0 / 60.0) due_ms_ = now;
+    page_wait_for_frame(due_ms_);
+  }
+
+  void frame_started() override {
+    input_state& in = game_input();
+    for (const page_event& e : pending_events) {
+      switch (e.kind) {
+        case 0:
+          in.pointer_x = e.a;
+          in.pointer_y = e.b;
+          break;
+        case 1: in.press_mouse(e.a); break;
+        case 2: in.press_key(e.a); break;
+        default: break;
+      }
+    }
+    pending_events.clear();
+  }
+
+  void pump_events() override {}
+
+  int millisecs() override {
+    if (options_.stepped) return static_cast<int>(presented_ * 1000 / 60 + waited_ms_);
+    return static_cast<int>(static_cast<std::int64_t>(page_now_ms() - start_ms_));
+  }
+
+  void delay(int ms) override {
+    if (ms <= 0) return;
+    if (options_.stepped) waited_ms_ += ms;
+    else emscripten_sleep(static_cast<unsigned>(ms));
+  }
+
+  // A hidden tab holds the frame loop, as a minimised window does.
+  bool suspended() override {
+    if (options_.stepped || !page_hidden()) return false;
+    emscripten_sleep(10);
+    return true;
+  }
+
+  bool take_terminate() override { return false; }
+  // A page cannot move the system's pointer: the game's own pointer moves and
+  // the next movement of the mouse takes over from there.
+  void move_pointer(int, int) override {}
+  void hide_pointer() override { page_hide_pointer(); }
+  void set_title(const std::string& title) override { page_set_title(title.c_str()); }
+  int joystick_count() override { return 0; }
+  void shutdown() override {}
+  display_settings display() const override { return display_; }
+
+ private:
+  // Frame pixels are 0x00RRGGBB; the canvas takes R, G, B, A bytes.
+  void show(const raster& frame) {
+    const std::uint32_t* in = frame.pixels();
+    const std::size_t count = static_cast<std::size_t>(frame.width()) * frame.height();
+    rgba_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint32_t p = in[i];
+      rgba_[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    }
+    page_show_frame(reinterpret_cast<const std::uint8_t*>(rgba_.data()), frame.width(), frame.height());
+  }
+
+  web_options options_;
+  display_settings display_;
+  std::vector<std::uint32_t> rgba_;
+  std::int64_t presented_ = 0;
+  std::int64_t waited_ms_ = 0;
+  double start_ms_ = 0.0;
+  double due_ms_ = 0.0;
+};
+
+}  // namespace
+
+std::unique_ptr<backend> make_web_backend(const web_options& options, const display_settings& display) {
+  return std::make_unique<web_backend>(options, display);
+}
+
+void choose_web_options(const web_options& options) { options_in_force = options; }
+const web_options& chosen_web_options() { return options_in_force; }
+
+// Called by the page.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void web_input(int kind, int a, int b) { pending_events.push_back({kind, a, b}); }
+
+// Mixes frames stereo frames for Web Audio; returns where the samples are.
+EMSCRIPTEN_KEEPALIVE const std::int16_t* web_audio_mix(int frames) {
+  audio_buffer.resize(static_cast<std::size_t>(frames) * 2);
+  audio_mix(audio_buffer.data(), frames);
+  return audio_buffer.data();
+}
+}

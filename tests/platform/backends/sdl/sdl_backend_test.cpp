@@ -1,0 +1,290 @@
+// The real SDL backend on SDL's dummy video driver: game controllers and plain
+// joysticks plugged in and out during play (SDL's virtual joysticks stand in
+// for them), the window's focus and minimising, full screen and scaling keys.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/backends/backend.h"
+#include "platform/context.h"
+#include "platform/input/input.h"
+#include "platform/raster/two_threads.h"
+
+namespace {
+
+class sdl_backend_desktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // A dummy window never holds the keyboard focus, which SDL otherwise
+    // wants before it passes joystick events on.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    game_input() = input_state{};
+    platform_options options;
+    options.windowed = true;
+    backend_ = make_sdl_backend(options);
+    backend_->open_display(640, 480, false);
+    backend_->joystick_count();
+    backend_->pump_events();
+  }
+  void TearDown() override {
+    for (const int id : attached_) SDL_JoystickDetachVirtual(device_index(id));
+    backend_->pump_events();
+    backend_->shutdown();
+    game_input() = input_state{};
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+  }
+
+  static int device_index(SDL_JoystickID id) {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) return i;
+    return -1;
+  }
+
+  // Plugs in a virtual device and returns the joystick SDL opened to drive it.
+  SDL_Joystick* plug(bool controller) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = controller ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_ARCADE_STICK;
+    desc.naxes = controller ? SDL_CONTROLLER_AXIS_MAX : 2;
+    desc.nbuttons = controller ? SDL_CONTROLLER_BUTTON_MAX : 4;
+    desc.nhats = controller ? 0 : 1;
+    desc.name = controller ? "test pad" : "test stick";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* j = SDL_JoystickOpen(index);
+    attached_.push_back(SDL_JoystickInstanceID(j));
+    opened_.reset(j);
+    backend_->pump_events();
+    return j;
+  }
+  void unplug(SDL_Joystick* j) {
+    const SDL_JoystickID id = SDL_JoystickInstanceID(j);
+    SDL_JoystickDetachVirtual(device_index(id));
+    std::erase(attached_, id);
+    backend_->pump_events();
+  }
+  void set(SDL_Joystick* j, int axis, Sint16 value) {
+    SDL_JoystickSetVirtualAxis(j, axis, value);
+    backend_->pump_events();
+  }
+  void press(SDL_Joystick* j, int button) {
+    SDL_JoystickSetVirtualButton(j, button, SDL_PRESSED);
+    backend_->pump_events();
+    SDL_JoystickSetVirtualButton(j, button, SDL_RELEASED);
+    backend_->pump_events();
+  }
+  void push_window(SDL_WindowEventID what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&e);
+  }
+  void push_key(SDL_Scancode code, Uint16 mod = KMOD_NONE, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&e);
+  }
+  void push_click(Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = button;
+    e.button.x = 100;
+    e.button.y = 100;
+    SDL_PushEvent(&e);
+  }
+  static SDL_Window* window() {
+    for (Uint32 id = 1; id < 64; ++id)
+      if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+  }
+  static int pending_joy(int button) { return game_input().joy_hits[button]; }
+
+  struct closer {
+    void operator()(SDL_Joystick* j) const { SDL_JoystickClose(j); }
+  };
+  std::unique_ptr<backend> backend_;
+  std::vector<SDL_JoystickID> attached_;
+  std::unique_ptr<SDL_Joystick, closer> opened_;
+};
+
+// Frames wait for their deadline in a window: one as light as the title is
+// drawn on the game's thread alone, a heavier one in bands by the game's
+// thread and one helper.
+TEST_F(sdl_backend_desktop, a_light_frame_draws_the_next_on_the_games_thread_and_a_heavy_one_in_bands) {
+  raster& frame = platform().frame;
+  const bool banded_before = frame.drawing_in_bands();
+  const int helpers_before = frame.heavy_band_helpers();
+  frame.share_heavy_bands_with(shared_parts::most_helpers);
+  const auto frame_of = [&](int full_rects) {
+    draw_call clear;
+    frame.draw(clear);
+    draw_call rect;
+    rect.what = draw_call::rect;
+    rect.x2 = 640;
+    rect.y2 = 480;
+    for (int i = 0; i < full_rects; ++i) frame.draw(rect);
+    frame.finish();
+  };
+  frame_of(2);  // three frames' worth of pixels
+  backend_->frame_started();
+  EXPECT_FALSE(frame.drawing_in_bands());
+  frame_of(4);
+  backend_->frame_started();
+  EXPECT_TRUE(frame.drawing_in_bands());
+  EXPECT_EQ(frame.heavy_band_helpers(), 1);
+  frame_of(1);
+  backend_->frame_started();
+  EXPECT_FALSE(frame.drawing_in_bands());
+  frame.draw_in_bands(banded_before);
+  frame.share_heavy_bands_with(helpers_before);
+}
+
+}  // namespace
+
+TEST_F(sdl_backend_desktop, a_controller_plugged_in_mid_game_drives_port_0_and_unplugging_leaves_the_mouse) {
+  ASSERT_FALSE(game_input().joystick_attached);
+  SDL_Joystick* pad = plug(true);
+  ASSERT_TRUE(game_input().joystick_attached);
+
+  const struct {
+    Sint16 raw;
+    float reads;
+  } stick[] = {{32767, 1.0f},   {-32768, -1.0f},           {31500, 1.0f},
+               {-31500, -1.0f}, {16000, 16000 / 32767.0f}, {0, 0.0f}};
+  for (const auto& c : stick) {
+    SCOPED_TRACE(c.raw);
+    set(pad, SDL_CONTROLLER_AXIS_LEFTX, c.raw);
+    set(pad, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(-c.raw - (c.raw < 0 ? 1 : 0)));
+    EXPECT_FLOAT_EQ(game_input().joy_axis_x, c.reads);
+    EXPECT_FLOAT_EQ(game_input().joy_axis_y, -c.reads);
+  }
+
+  // A fires and confirms, B pauses: each press counts once, not again through
+  // the joystick layer beneath the controller.
+  press(pad, SDL_CONTROLLER_BUTTON_A);
+  press(pad, SDL_CONTROLLER_BUTTON_B);
+  press(pad, SDL_CONTROLLER_BUTTON_B);
+  EXPECT_EQ(pending_joy(0), 1);
+  EXPECT_EQ(pending_joy(1), 2);
+
+  // The D-pad is full deflection while held, and the stick comes back after.
+  set(pad, SDL_CONTROLLER_AXIS_LEFTX, 16000);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_PRESSED);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_PRESSED);
+  backend_->pump_events();
+  EXPECT_EQ(game_input().joy_axis_x, -1.0f);
+  EXPECT_EQ(game_input().joy_axis_y, 1.0f);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_RELEASED);
+  backend_->pump_events();
+  EXPECT_FLOAT_EQ(game_input().joy_axis_x, 16000 / 32767.0f);
+  EXPECT_EQ(game_input().joy_axis_y, 1.0f);
+
+  unplug(pad);
+  EXPECT_FALSE(game_input().joystick_attached);
+  EXPECT_EQ(game_input().joy_axis_x, 0.0f);
+  EXPECT_EQ(game_input().joy_axis_y, 0.0f);
+  EXPECT_EQ(pending_joy(0) + pending_joy(1), 0);
+}
+
+TEST_F(sdl_backend_desktop, unplugging_the_bound_device_hands_port_0_to_the_next_one) {
+  SDL_Joystick* pad = plug(true);
+  SDL_Joystick* stick = plug(false);  // attached second: not bound yet
+  press(stick, 0);
+  EXPECT_EQ(pending_joy(0), 0);
+
+  unplug(pad);
+  ASSERT_TRUE(game_input().joystick_attached);
+  press(stick, 1);
+  EXPECT_EQ(pending_joy(1), 1);
+  set(stick, 0, -32768);
+  EXPECT_EQ(game_input().joy_axis_x, -1.0f);
+  SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_RIGHTUP);  // a plain joystick's D-pad
+  backend_->pump_events();
+  EXPECT_EQ(game_input().joy_axis_x, 1.0f);
+  EXPECT_EQ(game_input().joy_axis_y, -1.0f);
+}
+
+TEST_F(sdl_backend_desktop, focus_and_minimising_suspend_until_both_come_back) {
+  EXPECT_FALSE(backend_->suspended());
+  push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_TRUE(backend_->suspended());
+  push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_FALSE(backend_->suspended());
+
+  push_window(SDL_WINDOWEVENT_MINIMIZED);
+  push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_TRUE(backend_->suspended());
+  push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_TRUE(backend_->suspended());  // still minimised
+  push_window(SDL_WINDOWEVENT_RESTORED);
+  EXPECT_FALSE(backend_->suspended());
+
+  // The click that gave the focus back is not a click in the game (it would
+  // resume a paused game or pick a menu item); later clicks are.
+  push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  push_click(SDL_BUTTON_RIGHT);
+  backend_->pump_events();
+  EXPECT_EQ(game_input().take_mouse(2), 0);
+  SDL_Delay(150);
+  push_click(SDL_BUTTON_RIGHT);
+  backend_->pump_events();
+  EXPECT_EQ(game_input().take_mouse(2), 1);
+}
+
+TEST_F(sdl_backend_desktop, full_screen_and_scaling_keys_act_once_per_press) {
+  SDL_Window* w = window();
+  ASSERT_NE(w, nullptr);
+  const auto full = [&] {
+    return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  };
+  ASSERT_FALSE(full());
+
+  push_key(SDL_SCANCODE_F11);
+  backend_->pump_events();
+  EXPECT_TRUE(full());
+  push_key(SDL_SCANCODE_RETURN, KMOD_LALT);
+  push_key(SDL_SCANCODE_RETURN, KMOD_LALT, true);  // held: the repeat does nothing
+  backend_->pump_events();
+  EXPECT_FALSE(full());
+  push_key(SDL_SCANCODE_RETURN);  // Enter alone is a key of the game
+  backend_->pump_events();
+  EXPECT_FALSE(full());
+  EXPECT_EQ(game_input().take_key(13), 1);
+
+  // In a 1000x600 window the default fills the height: the frame is 800x600,
+  // reaching x 100; F10's whole factor leaves it at 640x480 with bars all round.
+  SDL_SetWindowSize(w, 1000, 600);
+  backend_->pump_events();
+  raster white(640, 480);
+  std::fill(white.pixels(), white.pixels() + 640 * 480, 0xFFFFFFu);
+  const auto shown_at = [&](int x, int y) {
+    backend_->present(white, -1);
+    SDL_Surface* s = SDL_GetWindowSurface(w);
+    return static_cast<const std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] & 0xFFFFFFu;
+  };
+  EXPECT_EQ(shown_at(120, 300), 0xFFFFFFu);
+  EXPECT_EQ(shown_at(500, 300), 0xFFFFFFu);
+  push_key(SDL_SCANCODE_F10);
+  backend_->pump_events();
+  EXPECT_EQ(shown_at(120, 300), 0u);
+  EXPECT_EQ(shown_at(500, 300), 0xFFFFFFu);
+  push_key(SDL_SCANCODE_F10);
+  backend_->pump_events();
+  EXPECT_EQ(shown_at(120, 300), 0xFFFFFFu);
+  EXPECT_EQ(game_input().key_hits, input_state{}.key_hits);  // none of them reached the game
+}
