@@ -1,15 +1,24 @@
 #include "shell/command_line.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
+#include <stdexcept>
 
-const char* const usage_text =
+const std::string synopsis_text =
     "usage: glyphfall [--windowed] [--seed S] [--state FILE] [--trace FILE] [--home DIR]\n"
     "       glyphfall --headless --frames N [--seed S] [--script FILE] [--state FILE]\n"
     "                 [--trace FILE] [--shot F:FILE]... [--home DIR]\n"
     "       glyphfall --replay FILE [--headless] [--frames N] [--state FILE] [--trace FILE]\n"
     "                 [--shot F:FILE]... [--home DIR]\n"
+    "       glyphfall [...] --record FILE|none\n"
     "       glyphfall [...] --renderer auto|gpu|software\n"
-    "       glyphfall --help | --version\n"
+    "       glyphfall [...] --pacing-report\n"
+    "       glyphfall -h | --help | --version\n";
+
+const std::string usage_text =
+    synopsis_text +
+    "  -h, --help       print this help\n"
+    "  --version        print the game's version\n"
     "  --windowed       play in a window instead of full screen\n"
     "  --headless       run without a window or sound device, for N frames\n"
     "  --frames N       present N frames, then end through the exit path\n"
@@ -41,102 +50,135 @@ const char* const usage_text =
     "~/.config/glyphfall/settings.ini); a headless run keeps them in its --home.\n";
 
 namespace {
+
+// Thrown from an option's reader so that our own words reach the player.
+struct bad_value : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 template <class T>
 bool parse_number(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return !text.empty() && ec == std::errc() && ptr == end;
 }
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+void read_frames(const std::string& v, command_line& cl) {
+  long frames = 0;
+  if (!parse_number(v, frames) || frames < 0)
+    throw bad_value("--frames needs a whole number of frames, not " + quoted(v));
+  cl.platform.frames = frames;
+}
+
+void read_seed(const std::string& v, command_line& cl) {
+  std::uint32_t seed = 0;
+  if (!parse_number(v, seed)) throw bad_value("--seed needs a number from 0 to 4294967295, not " + quoted(v));
+  cl.seed = seed;
+}
+
+void read_home(const std::string& v, command_line& cl) {
+  if (v.empty()) throw bad_value("--home needs a folder, not an empty name");
+  cl.home = v;
+}
+
+void read_renderer(const std::string& v, command_line& cl) {
+  if (v == "auto") cl.platform.renderer = renderer_choice::automatic;
+  else if (v == "gpu") cl.platform.renderer = renderer_choice::gpu;
+  else if (v == "software") cl.platform.renderer = renderer_choice::software;
+  else throw bad_value("--renderer needs auto, gpu or software, not " + quoted(v));
+}
+
+void read_shot(const std::string& v, command_line& cl) {
+  const auto colon = v.find(':');
+  long frame = 0;
+  if (colon == std::string::npos || !parse_number(v.substr(0, colon), frame) || frame < 0 ||
+      colon + 1 == v.size())
+    throw bad_value("--shot needs FRAME:FILE, not " + quoted(v));
+  cl.platform.shots.push_back({frame, v.substr(colon + 1)});
+}
+
+struct value_option {
+  const char* name;
+  void (*read)(const std::string& value, command_line& cl);
+};
+
+const value_option value_options[] = {
+    {"--frames", read_frames},
+    {"--seed", read_seed},
+    {"--script", [](const std::string& v, command_line& cl) { cl.platform.script_path = v; }},
+    {"--state", [](const std::string& v, command_line& cl) { cl.state_path = v; }},
+    {"--trace", [](const std::string& v, command_line& cl) { cl.trace_path = v; }},
+    {"--record", [](const std::string& v, command_line& cl) { cl.record = v; }},
+    {"--replay", [](const std::string& v, command_line& cl) { cl.platform.replay_path = v; }},
+    {"--home", read_home},
+    {"--renderer", read_renderer},
+    {"--shot", read_shot},
+};
+
+// The options, each read as it comes, so that the first bad one in the line
+// is the one told.
+void declare_options(CLI::App& app, command_line& cl) {
+  app.set_help_flag();  // --help prints our own text, from main
+  app.allow_extras();   // anything unknown is told in our words, below
+  for (auto [name, flag] :
+       {std::pair{"-h,--help", &cl.help}, std::pair{"--version", &cl.version},
+        std::pair{"--windowed", &cl.platform.windowed}, std::pair{"--headless", &cl.platform.headless},
+        std::pair{"--pacing-report", &cl.platform.pacing_report}})
+    app.add_flag(name, *flag)->disable_flag_override();
+  for (const auto& [name, read] : value_options)
+    app.add_option_function<std::string>(name, [&cl, read = read](const std::string& v) { read(v, cl); })
+        ->trigger_on_parse();
+}
+
+// What the parser refused, in our words: the first switch given a value, or
+// the last option left without one.
+std::string refusal(const CLI::App& app, int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (!option) continue;
+    const bool is_switch = option->get_items_expected_max() == 0;
+    if (is_switch && equals != std::string::npos)
+      return name + " takes no value, not " + quoted(arg.substr(equals + 1));
+    if (!is_switch && i == argc - 1) return name + " needs a value";
+  }
+  return "cannot read the command line";
+}
+
+// The options that cannot go together; empty when they can.
+std::string mismatch(const command_line& cl) {
+  const bool replay = !cl.platform.replay_path.empty();
+  if (replay && (!cl.record.empty() || cl.seed || !cl.platform.script_path.empty()))
+    return "--replay takes its input and seed from the recording: no --record, --seed or --script";
+  if (cl.platform.headless && cl.platform.frames < 0 && !replay && !cl.help && !cl.version)
+    return "--headless needs --frames N";
+  if (!cl.platform.headless && (!cl.platform.script_path.empty() || !cl.platform.shots.empty()))
+    return "--script and --shot work only with --headless";
+  return "";
+}
+
 }  // namespace
 
 std::optional<command_line> parse_command_line(int argc, const char* const* argv, std::string& error) {
   command_line cl;
-  bool frames_given = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const auto value = [&](std::string& out) {
-      if (i + 1 >= argc) {
-        error = arg + " needs a value";
-        return false;
-      }
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (arg == "--help") cl.help = true;
-    else if (arg == "--version") cl.version = true;
-    else if (arg == "--windowed") cl.platform.windowed = true;
-    else if (arg == "--headless") cl.platform.headless = true;
-    else if (arg == "--pacing-report") cl.platform.pacing_report = true;
-    else if (arg == "--frames") {
-      if (!value(v)) return std::nullopt;
-      long frames = 0;
-      if (!parse_number(v, frames) || frames < 0) {
-        error = "--frames needs a whole number of frames, not \"" + v + "\"";
-        return std::nullopt;
-      }
-      cl.platform.frames = frames;
-      frames_given = true;
-    } else if (arg == "--seed") {
-      if (!value(v)) return std::nullopt;
-      std::uint32_t seed = 0;
-      if (!parse_number(v, seed)) {
-        error = "--seed needs a number from 0 to 4294967295, not \"" + v + "\"";
-        return std::nullopt;
-      }
-      cl.seed = seed;
-    } else if (arg == "--script") {
-      if (!value(cl.platform.script_path)) return std::nullopt;
-    } else if (arg == "--state") {
-      if (!value(cl.state_path)) return std::nullopt;
-    } else if (arg == "--trace") {
-      if (!value(cl.trace_path)) return std::nullopt;
-    } else if (arg == "--record") {
-      if (!value(cl.record)) return std::nullopt;
-    } else if (arg == "--replay") {
-      if (!value(cl.platform.replay_path)) return std::nullopt;
-    } else if (arg == "--home") {
-      if (!value(cl.home)) return std::nullopt;
-      if (cl.home.empty()) {
-        error = "--home needs a folder, not an empty name";
-        return std::nullopt;
-      }
-    } else if (arg == "--renderer") {
-      if (!value(v)) return std::nullopt;
-      if (v == "auto") cl.platform.renderer = renderer_choice::automatic;
-      else if (v == "gpu") cl.platform.renderer = renderer_choice::gpu;
-      else if (v == "software") cl.platform.renderer = renderer_choice::software;
-      else {
-        error = "--renderer needs auto, gpu or software, not \"" + v + "\"";
-        return std::nullopt;
-      }
-    } else if (arg == "--shot") {
-      if (!value(v)) return std::nullopt;
-      const auto colon = v.find(':');
-      long frame = 0;
-      if (colon == std::string::npos || !parse_number(v.substr(0, colon), frame) || frame < 0 ||
-          colon + 1 == v.size()) {
-        error = "--shot needs FRAME:FILE, not \"" + v + "\"";
-        return std::nullopt;
-      }
-      cl.platform.shots.push_back({frame, v.substr(colon + 1)});
-    } else {
-      error = "unknown option \"" + arg + "\"";
-      return std::nullopt;
-    }
-  }
-  const bool replay = !cl.platform.replay_path.empty();
-  if (replay && (!cl.record.empty() || cl.seed || !cl.platform.script_path.empty())) {
-    error = "--replay takes its input and seed from the recording: no --record, --seed or --script";
+  CLI::App app;
+  declare_options(app, cl);
+  try {
+    app.parse(argc, argv);
+  } catch (const bad_value& e) {
+    error = e.what();
+    return std::nullopt;
+  } catch (const CLI::ParseError&) {
+    error = refusal(app, argc, argv);
     return std::nullopt;
   }
-  if (cl.platform.headless && !frames_given && !replay && !cl.help && !cl.version) {
-    error = "--headless needs --frames N";
-    return std::nullopt;
-  }
-  if (!cl.platform.headless && (!cl.platform.script_path.empty() || !cl.platform.shots.empty())) {
-    error = "--script and --shot work only with --headless";
-    return std::nullopt;
-  }
+  if (const auto unknown = app.remaining(); !unknown.empty())
+    error = "unknown option " + quoted(unknown.front());
+  else error = mismatch(cl);
+  if (!error.empty()) return std::nullopt;
   return cl;
 }

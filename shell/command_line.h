@@ -17,6 +17,10 @@ struct command_line {
   std::string record;  // --record: a file, "none", or "" for the default
 };
 
-// Reads argv; on a bad option or value, error says why and nothing is returned.
+// Reads argv; on a bad option or value, error says why in one line and
+// nothing is returned.
 std::optional<command_line> parse_command_line(int argc, const char* const* argv, std::string& error);
-extern const char* const usage_text;
+// The "usage:" lines, shown after the error of a bad command line.
+extern const std::string synopsis_text;
+// Everything --help prints: the synopsis, every option and the controls.
+extern const std::string usage_text;

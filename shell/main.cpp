@@ -75,7 +75,7 @@ std::string printable(const std::string& text) {
 }
 
 int usage_error(const std::string& message) {
-  std::cerr << "glyphfall: " << printable(message) << '\n' << usage_text;
+  std::cerr << "glyphfall: " << printable(message) << '\n' << synopsis_text;
   return 2;
 }
 

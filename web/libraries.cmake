@@ -21,12 +21,17 @@ web_library(PkgConfig::VORBISFILE LIBS vorbisfile vorbis ogg)
 # The browser backend stands on the page, not on SDL.
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED GLOBAL)
 
-# Only the JSON headers, not the rest of the host's /usr/include.
-set(json_include ${CMAKE_BINARY_DIR}/json-include)
-file(MAKE_DIRECTORY ${json_include})
-file(CREATE_LINK /usr/include/nlohmann ${json_include}/nlohmann SYMBOLIC)
-add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
-set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${json_include})
+# Only the JSON and command-line headers, not the rest of the host's /usr/include.
+function(header_library name folder)
+  set(include ${CMAKE_BINARY_DIR}/${folder}-include)
+  file(MAKE_DIRECTORY ${include})
+  file(CREATE_LINK /usr/include/${folder} ${include}/${folder} SYMBOLIC)
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${include})
+endfunction()
+
+header_library(nlohmann_json::nlohmann_json nlohmann)
+header_library(CLI11::CLI11 CLI)
 
 add_compile_options(-fexceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/web/compat.h")
 add_link_options(-fexceptions)
