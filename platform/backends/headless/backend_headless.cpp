@@ -12,7 +12,6 @@
 
 #include "platform/audio/audio.h"
 #include "platform/backends/backend.h"
-#include "platform/context.h"
 #include "platform/images/decode_png.h"
 #include "platform/input/script.h"
 
