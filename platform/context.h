@@ -34,6 +34,8 @@ platform_context& platform();
 [[noreturn]] void display_lost();
 // A key the player pressed: the platform's own keys act, then the game sees it.
 void press_player_key(int vk);
+// Applies what a backend read to the game's input.
+void take_input(const frame_input& read);
 // Marks the start of a frame: the backend delivers the input belonging to it.
 void start_frame_if_needed();
 // Ends the run at once: the end hooks, the backend's shutdown, then exit.

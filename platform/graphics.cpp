@@ -52,7 +52,7 @@ void flip(int sync) {
   start_frame_if_needed();
   // Drawn behind the game's next frame unless presenting reads it at once.
   p.frame.finish_later();
-  p.active->present(p.frame, sync);
+  take_input(p.active->present(p.frame, sync));
   ++p.presented;
   p.frame_started = false;
   audio_pump();
@@ -61,7 +61,7 @@ void flip(int sync) {
     for (auto hook : p.frame_hooks) hook();
     p.reporting = false;
   }
-  p.active->frame_presented();
+  take_input(p.active->frame_presented());
   if (p.frame_limit >= 0 && p.presented >= p.frame_limit && p.limit_hook) {
     p.limit_reached = true;
     p.limit_hook();

@@ -17,6 +17,7 @@
 #include "platform/backends/web/backend_web.h"
 #endif
 #include "platform/input/input.h"
+#include "platform/input/input_changes.h"
 #include "platform/platform.h"
 #include "platform/raster/trig.h"
 #include "platform/startup.h"
@@ -63,7 +64,7 @@ void start_frame_if_needed() {
   platform_context& p = platform();
   if (p.frame_started || !p.active) return;
   p.frame_started = true;
-  p.active->frame_started();
+  take_input(p.active->frame_started());
 }
 
 namespace {
@@ -123,6 +124,13 @@ void press_player_key(int vk) {
   game_input().press_key(vk);
 }
 
+void take_input(const frame_input& read) {
+  for (const script_event& e : read.events) {
+    if (e.kind == script_event::key && read.platform_keys_act) press_player_key(e.a);
+    else apply_input_event(game_input(), e);
+  }
+}
+
 int key_hit(int vk) { return game_input().take_key(vk); }
 int mouse_hit(int button) { return game_input().take_mouse(button); }
 int mouse_x() { return game_input().pointer_x; }
@@ -138,14 +146,25 @@ void hide_mouse() { platform().active->hide_pointer(); }
 void flush_keys() { game_input().flush_keys(); }
 void flush_mouse() { game_input().flush_mouse(); }
 void flush_joy() { game_input().flush_joy(); }
-int joystick_count() { return platform().active->joystick_count(); }
+int joystick_count() {
+  frame_input read;
+  const int count = platform().active->joystick_count(read);
+  take_input(read);
+  return count;
+}
 int joy_hit(int button, int port) { return port == 0 ? game_input().take_joy(button) : 0; }
 float joy_x(int port) { return port == 0 ? game_input().joy_axis_x : 0.0f; }
 float joy_y(int port) { return port == 0 ? game_input().joy_axis_y : 0.0f; }
 // The backends report a signal to end as a close request that also ends any
 // suspension, so a recording keeps it with the other close requests.
-bool app_suspended() { return platform().active->suspended(); }
-bool app_terminate() { return platform().active->take_terminate(); }
+bool app_suspended() {
+  take_input(platform().active->pump_events());
+  return platform().active->suspended();
+}
+bool app_terminate() {
+  take_input(platform().active->pump_events());
+  return platform().active->take_terminate();
+}
 
 // ---- Time and randomness ----
 int millisecs() { return platform().active->millisecs(); }

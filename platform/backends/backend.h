@@ -1,4 +1,5 @@
-// What the services need from a backend: a display, events, a clock.
+// What the services need from a backend: a display, events, a clock. A call
+// that reads the player's input hands it back; the services apply it.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "platform/backends/replay/recording.h"
+#include "platform/input/frame_input.h"
 #include "platform/raster/raster.h"
 #include "platform/startup.h"
 
@@ -15,11 +17,14 @@ class backend {
   virtual ~backend() = default;
   virtual bool open_display(int width, int height, bool full_screen) = 0;
   // Shows the frame; sync -1 paces to the display's hertz, 1 waits for the
-  // vertical blank (as far as the system allows).
-  virtual void present(const raster& frame, int sync) = 0;
-  // A new frame is starting: deliver whatever input belongs to it.
-  virtual void frame_started() {}
-  virtual void pump_events() = 0;
+  // vertical blank (as far as the system allows). Returns the input that
+  // came while it was shown.
+  [[nodiscard]] virtual frame_input present(const raster& frame, int sync) = 0;
+  // A new frame is starting: the input that belongs to it.
+  [[nodiscard]] virtual frame_input frame_started() { return {}; }
+  // Takes the system's pending events (suspended and take_terminate report
+  // what the last pumping found).
+  [[nodiscard]] virtual frame_input pump_events() = 0;
   virtual int millisecs() = 0;
   virtual void delay(int ms) = 0;
   virtual bool suspended() = 0;
@@ -27,12 +32,15 @@ class backend {
   virtual void move_pointer(int x, int y) = 0;
   virtual void hide_pointer() = 0;
   virtual void set_title(const std::string& title) = 0;
-  virtual int joystick_count() = 0;
+  // Binds port 0 to the first joystick when none is bound; what binding
+  // reads is added to read.
+  virtual int joystick_count(frame_input& read) = 0;
   virtual void shutdown() = 0;
 
   // The rest of what the game reads from outside, so that a recording
   // backend can keep it and a replaying one give it back.
-  virtual void frame_presented() {}
+  // The frame's reports are written: the input that belongs after it.
+  [[nodiscard]] virtual frame_input frame_presented() { return {}; }
   virtual bool channel_playing(bool live) { return live; }
   virtual std::uint32_t random_seed(std::uint32_t wanted) { return wanted; }
   virtual std::vector<int> starting_options(const std::vector<int>& from_settings) { return from_settings; }

@@ -33,4 +33,20 @@ TEST_F(mute_key, m_silences_and_m_again_brings_the_sound_back_with_the_volumes_u
   EXPECT_FLOAT_EQ(channel_volume(music_channel), volume);
 }
 
+// What a backend read reaches the game the same way: M mutes where the
+// platform's keys act, and only the game sees it where they do not (a
+// replay's keys, which muted when recorded).
+TEST_F(mute_key, m_in_a_backends_input_mutes_only_where_the_platforms_keys_act) {
+  for (const bool keys_act : {true, false}) {
+    SCOPED_TRACE(keys_act);
+    frame_input read;
+    read.key('M');
+    read.platform_keys_act = keys_act;
+    take_input(read);
+    EXPECT_EQ(sound_muted(), keys_act);
+    EXPECT_EQ(key_hit('M'), 1);
+    if (sound_muted()) toggle_mute();
+  }
+}
+
 }  // namespace

@@ -308,6 +308,25 @@ TEST_F(recording_test, a_killed_recording_replays_up_to_its_last_write) {
   EXPECT_EQ(json::parse(read_text(out_ / "killed.json"))["frame"], parsed.rec.last_frame + 1);
 }
 
+// Input of the very first frame (here the splash skipped and the pointer
+// moved) comes after the game's start-up has placed the pointer and
+// flushed its counters, in the replay as in the recorded run.
+TEST(recording_first_frame, input_at_frame_0_replays_as_recorded) {
+  program_run::scratch_folder place;
+  program_run::fill_home(place / "home");
+  std::ofstream(place / "script.txt") << "0 key space\n0 move 5 7\n30 click left\n";
+  const std::string home = (place / "home").string(), rec = (place / "run.rec").string();
+  const auto recorded = program_run::run({"--headless", "--frames", "200", "--seed", "3", "--script",
+                                          (place / "script.txt").string(), "--record", rec, "--trace",
+                                          (place / "recorded.jsonl").string(), "--home", home});
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  ASSERT_NE(read_text(rec).find("0 key space"), std::string::npos);
+  const auto replayed = program_run::run(
+      {"--replay", rec, "--headless", "--trace", (place / "replayed.jsonl").string(), "--home", home});
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(read_text(place / "replayed.jsonl"), read_text(place / "recorded.jsonl"));
+}
+
 TEST(recording_places, headless_runs_record_only_when_asked) {
   program_run::scratch_folder place;
   program_run::fill_home(place / "home");

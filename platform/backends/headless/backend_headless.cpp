@@ -12,9 +12,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/backends/backend.h"
-#include "platform/context.h"
 #include "platform/images/decode_png.h"
-#include "platform/input/input.h"
 #include "platform/input/script.h"
 
 namespace {
@@ -25,14 +23,14 @@ class headless_backend : public backend {
       : shots_(options.shots), events_(std::move(events)), display_(options.display) {
     std::stable_sort(events_.begin(), events_.end(),
                      [](const script_event& a, const script_event& b) { return a.frame < b.frame; });
-    for (const auto& e : events_)
-      if (e.kind == script_event::joy_button || e.kind == script_event::joy_axis)
-        game_input().joystick_attached = true;
+    joystick_attached_ = std::any_of(events_.begin(), events_.end(), [](const script_event& e) {
+      return e.kind == script_event::joy_button || e.kind == script_event::joy_axis;
+    });
   }
 
   bool open_display(int, int, bool) override { return true; }
 
-  void present(const raster& frame, int) override {
+  frame_input present(const raster& frame, int) override {
     for (const auto& shot : shots_)
       if (shot.frame == presented_ && !encode_png(shot.path, frame.pixels(), frame.width(), frame.height())) {
         std::fprintf(stderr, "glyphfall: cannot write the shot %s: %s\n", shot.path.c_str(),
@@ -44,17 +42,20 @@ class headless_backend : public backend {
     suspend_left_ += suspend_after_present_;
     suspend_after_present_ = 0;
     ++presented_;
+    return {};
   }
 
   // Events of frame F become pending at the start of frame F.
-  void frame_started() override {
+  frame_input frame_started() override {
+    frame_input read;
     while (next_event_ < events_.size() && events_[next_event_].frame <= presented_) {
-      deliver(events_[next_event_]);
+      take(events_[next_event_], read);
       ++next_event_;
     }
+    return read;
   }
 
-  void pump_events() override {}
+  frame_input pump_events() override { return {}; }
 
   int millisecs() override {
     const std::int64_t ms = presented_ * 1000 / 60 + waited_ms_;
@@ -82,30 +83,17 @@ class headless_backend : public backend {
   void move_pointer(int, int) override {}
   void hide_pointer() override {}
   void set_title(const std::string&) override {}
-  int joystick_count() override { return game_input().joystick_attached ? 1 : 0; }
+  int joystick_count(frame_input&) override { return joystick_attached_ ? 1 : 0; }
   void shutdown() override {}
   display_settings display() const override { return display_; }
 
  private:
-  void deliver(const script_event& e) {
-    input_state& in = game_input();
-    switch (e.kind) {
-      case script_event::move:
-        in.pointer_x = e.a;
-        in.pointer_y = e.b;
-        break;
-      case script_event::click: in.press_mouse(e.a); break;
-      case script_event::key: press_player_key(e.a); break;
-      case script_event::joy_button: in.press_joy(e.a); break;
-      case script_event::joy_axis:
-        in.joy_axis_x = e.fx;
-        in.joy_axis_y = e.fy;
-        break;
-      case script_event::close_window: close_asked_ = true; break;
-      case script_event::suspend: suspend_after_present_ += e.a; break;  // taken when the frame is presented
-      case script_event::joy_attach: in.joystick_attached = true; break;
-      case script_event::joy_remove: in.detach_joystick(); break;
-    }
+  // Closing and suspending are the backend's own; the rest is input.
+  void take(const script_event& e, frame_input& read) {
+    if (e.kind == script_event::close_window) close_asked_ = true;
+    else if (e.kind == script_event::suspend)
+      suspend_after_present_ += e.a;  // taken when the frame is presented
+    else read.events.push_back(e);
   }
 
   std::vector<headless_shot> shots_;
@@ -116,6 +104,7 @@ class headless_backend : public backend {
   std::int64_t suspend_after_present_ = 0;  // ms, after the frame being drawn
   std::int64_t suspend_left_ = 0;
   bool close_asked_ = false;
+  bool joystick_attached_ = false;  // a script that uses the joystick has one from the start
   display_settings display_;
 };
 

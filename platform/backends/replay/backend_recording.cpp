@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/backends/replay/backend_proxy.h"
 #include "platform/context.h"
 #include "platform/input/input_changes.h"
 
@@ -22,40 +23,22 @@ std::string hex8(std::uint32_t h) {
   return text;
 }
 
-class recording_backend : public backend {
+class recording_backend : public backend_proxy {
  public:
   recording_backend(std::unique_ptr<backend> inner, int fd, const std::string& version)
-      : inner_(std::move(inner)), fd_(fd), version_(version) {}
+      : backend_proxy(std::move(inner)), fd_(fd), version_(version) {}
   ~recording_backend() override {
     if (fd_ >= 0) close(fd_);
   }
 
-  bool open_display(int width, int height, bool full_screen) override {
-    return watched(-1, [&] { return inner_->open_display(width, height, full_screen); });
+  frame_input present(const raster& frame, int sync) override {
+    return noted(presented(), "during ", inner().present(frame, sync));
   }
 
-  void present(const raster& frame, int sync) override {
-    watched(
-        presented(),
-        [&] {
-          inner_->present(frame, sync);
-          return 0;
-        },
-        true);
-  }
+  frame_input frame_started() override { return noted(presented(), "", inner().frame_started()); }
 
-  void frame_started() override {
-    watched(
-        presented(),
-        [&] {
-          inner_->frame_started();
-          return 0;
-        },
-        false);
-  }
-
-  void frame_presented() override {
-    inner_->frame_presented();
+  frame_input frame_presented() override {
+    frame_input read = noted_between_frames(inner().frame_presented());
     end_clock_frame();
     end_suspension_frame();
     const long frame = presented() - 1;
@@ -65,27 +48,21 @@ class recording_backend : public backend {
     } else if (steady::now() - last_flush_ >= std::chrono::milliseconds(500)) {
       flush(frame);
     }
+    return read;
   }
 
-  void pump_events() override {
-    watched(-1, [&] {
-      inner_->pump_events();
-      return 0;
-    });
-  }
+  frame_input pump_events() override { return noted_between_frames(inner().pump_events()); }
 
   int millisecs() override {
-    const int ms = inner_->millisecs();
+    const int ms = inner().millisecs();
     if (clock_frame_ != presented()) end_clock_frame();
     clock_frame_ = presented();
     clock_.push_back(ms);
     return ms;
   }
 
-  void delay(int ms) override { inner_->delay(ms); }
-
   bool suspended() override {
-    const bool now = watched(-1, [&] { return inner_->suspended(); });
+    const bool now = inner().suspended();
     if (suspension_frame_ != presented()) end_suspension_frame();
     suspension_frame_ = presented();
     if (now) {
@@ -99,17 +76,24 @@ class recording_backend : public backend {
   }
 
   bool take_terminate() override {
-    const bool asked = watched(-1, [&] { return inner_->take_terminate(); });
+    const bool asked = inner().take_terminate();
     if (asked) note(after_frame(), "after close");
     return asked;
   }
 
-  void move_pointer(int x, int y) override { inner_->move_pointer(x, y); }
-  void hide_pointer() override { inner_->hide_pointer(); }
-  void set_title(const std::string& title) override { inner_->set_title(title); }
-  display_settings display() const override { return inner_->display(); }
-  int joystick_count() override {
-    return watched(-1, [&] { return inner_->joystick_count(); });
+  // The game's own moves of the pointer are no input: a move back to where
+  // the pointer was needs a line.
+  void move_pointer(int x, int y) override {
+    told_.pointer_x = x;
+    told_.pointer_y = y;
+    inner().move_pointer(x, y);
+  }
+
+  int joystick_count(frame_input& read) override {
+    frame_input bound;
+    const int count = inner().joystick_count(bound);
+    read.append(noted_between_frames(bound));
+    return count;
   }
 
   void shutdown() override {
@@ -119,28 +103,31 @@ class recording_backend : public backend {
     write_digest(frames, frames - frames % DIGEST_EVERY);
     note(frames, "end");
     flush(-1);
-    inner_->shutdown();
+    inner().shutdown();
   }
 
   bool channel_playing(bool live) override {
-    note(presented(), std::string("playing ") + (live ? "1" : "0"));
-    return live;
+    const bool playing = inner().channel_playing(live);
+    note(presented(), std::string("playing ") + (playing ? "1" : "0"));
+    return playing;
   }
 
   std::uint32_t random_seed(std::uint32_t wanted) override {
-    note(presented(), "seed " + std::to_string(wanted));
-    return wanted;
+    const std::uint32_t seed = inner().random_seed(wanted);
+    note(presented(), "seed " + std::to_string(seed));
+    return seed;
   }
 
   std::vector<int> starting_options(const std::vector<int>& from_settings) override {
+    const std::vector<int> options = inner().starting_options(from_settings);
     std::string line = "options";
-    for (const int v : from_settings) line.append(" ").append(std::to_string(v));
+    for (const int v : options) line.append(" ").append(std::to_string(v));
     note(presented(), line);
-    return from_settings;
+    return options;
   }
 
   int file_read(file_reading what, const std::function<int()>& live) override {
-    const int value = live();
+    const int value = inner().file_read(what, live);
     note(presented(), std::string("read ") + file_reading_word(what) + " " + std::to_string(value));
     return value;
   }
@@ -150,18 +137,21 @@ class recording_backend : public backend {
   // Input that arrives between frames belongs after the frame just presented.
   static long after_frame() { return std::max(0L, presented() - 1); }
 
-  // Runs a call into the real backend and writes down the input it brought:
-  // during present, during that frame's presenting; when a frame starts, at
-  // its start; elsewhere, after the frame last presented (or at the start).
-  template <class F>
-  std::invoke_result_t<F> watched(long frame, F call, std::optional<bool> after = std::nullopt) {
-    const input_state before = game_input();
-    auto result = call();
-    const bool is_after = after ? *after : presented() > 0;
-    const long tag = frame >= 0 ? frame : is_after ? after_frame() : 0;
-    const char* when = frame >= 0 && is_after ? "during " : is_after ? "after " : "";
-    for (const auto& e : input_changes(before, game_input())) note(tag, when + event_words(e));
-    return result;
+  // Writes down what one call read, as the change it makes to the input the
+  // game has been told so far (the same lines for the same change however
+  // the events came). Input that comes while a frame is presented is noted
+  // during it; when a frame starts, at its start.
+  frame_input noted(long frame, const char* when, frame_input read) {
+    const input_state before = told_;
+    for (const auto& e : read.events) apply_input_event(told_, e);
+    for (const auto& e : input_changes(before, told_)) note(frame, when + event_words(e));
+    return read;
+  }
+
+  // Elsewhere: after the frame last presented, or at the start.
+  frame_input noted_between_frames(frame_input read) {
+    const bool between = presented() > 0;
+    return noted(between ? after_frame() : 0, between ? "after " : "", std::move(read));
   }
 
   void note(long frame, const std::string& words) {
@@ -244,7 +234,6 @@ class recording_backend : public backend {
     last_flush_ = steady::now();
   }
 
-  std::unique_ptr<backend> inner_;
   int fd_;
   std::string version_;
   bool started_ = false;
@@ -258,6 +247,7 @@ class recording_backend : public backend {
   long suspension_frame_ = 0;
   int run_ = 0;
   std::vector<int> runs_;
+  input_state told_;  // the input as the game has been told it
 };
 
 }  // namespace

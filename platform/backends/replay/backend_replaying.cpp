@@ -8,60 +8,49 @@
 #include <cstdio>
 #include <deque>
 
+#include "platform/backends/replay/backend_proxy.h"
 #include "platform/context.h"
-#include "platform/input/input_changes.h"
 
 namespace {
 
-class replaying_backend : public backend {
+class replaying_backend : public backend_proxy {
  public:
   replaying_backend(std::unique_ptr<backend> inner, recording rec, const platform_options& options)
-      : inner_(std::move(inner)), rec_(std::move(rec)), version_(options.version) {
+      : backend_proxy(std::move(inner)), rec_(std::move(rec)), version_(options.version) {
     if (!rec_.version.empty() && rec_.version != version_)
       std::fprintf(stderr, "glyphfall: the recording was made by version %s, this is %s; playing on\n",
                    rec_.version.c_str(), version_.c_str());
-    deliver(find(0) ? find(0)->at_start : no_events);
   }
 
-  bool open_display(int width, int height, bool full_screen) override {
-    return dropping_input([&] { return inner_->open_display(width, height, full_screen); });
-  }
-
-  void present(const raster& frame, int sync) override {
-    dropping_input([&] {
-      inner_->present(frame, sync);
-      return 0;
-    });
+  // The player's own input is dropped: the game reads the recording's.
+  frame_input present(const raster& frame, int sync) override {
+    (void)inner().present(frame, sync);
     const recorded_frame* f = find(presented());
-    if (f) deliver(f->during);
-    after_due_ = f && !f->after.empty() ? f : nullptr;
+    return delivered(f ? f->during : no_events);
   }
 
-  void frame_started() override {
-    dropping_input([&] {
-      inner_->frame_started();
-      return 0;
-    });
-    catch_up();
-    if (presented() > 0 && find(presented())) deliver(find(presented())->at_start);
+  frame_input frame_started() override {
+    (void)inner().frame_started();
+    const recorded_frame* f = find(presented());
+    return delivered(f ? f->at_start : no_events);
   }
 
-  void frame_presented() override {
-    inner_->frame_presented();
+  // Input that came after a frame was presented is delivered once the
+  // reports on that frame are written.
+  frame_input frame_presented() override {
+    (void)inner().frame_presented();
     const long frame = presented() - 1;
     if (presented() % DIGEST_EVERY == 0) check_digest(frame, frame + 1 - DIGEST_EVERY);
+    const recorded_frame* f = find(frame);
+    return delivered(f ? f->after : no_events);
   }
 
-  void pump_events() override {
-    catch_up();
-    dropping_input([&] {
-      inner_->pump_events();
-      return 0;
-    });
+  frame_input pump_events() override {
+    (void)inner().pump_events();
+    return replayed();
   }
 
   int millisecs() override {
-    catch_up();
     if (clock_frame_ != presented()) {
       clock_frame_ = presented();
       clock_taken_ = 0;
@@ -74,13 +63,7 @@ class replaying_backend : public backend {
     return last_clock_;
   }
 
-  void delay(int ms) override {
-    catch_up();
-    inner_->delay(ms);
-  }
-
   bool suspended() override {
-    pump_events();
     if (runs_frame_ != presented()) {
       runs_frame_ = presented();
       const recorded_frame* f = find(presented());
@@ -96,21 +79,13 @@ class replaying_backend : public backend {
   }
 
   bool take_terminate() override {
-    catch_up();
-    const bool player_closed = dropping_input([&] { return inner_->take_terminate(); });
+    const bool player_closed = inner().take_terminate();
     const bool asked = close_pending_ || player_closed;
     close_pending_ = false;
     return asked;
   }
 
-  void move_pointer(int x, int y) override { inner_->move_pointer(x, y); }
-  void hide_pointer() override { inner_->hide_pointer(); }
-  void set_title(const std::string& title) override { inner_->set_title(title); }
-  display_settings display() const override { return inner_->display(); }
-  int joystick_count() override {
-    catch_up();
-    return game_input().joystick_attached ? 1 : 0;
-  }
+  int joystick_count(frame_input&) override { return joystick_attached_ ? 1 : 0; }
 
   void shutdown() override {
     const long frames = presented();
@@ -124,11 +99,10 @@ class replaying_backend : public backend {
     } else if (rec_.end_frame == frames) {
       check_digest(frames, frames - frames % DIGEST_EVERY, false);
     }
-    inner_->shutdown();
+    inner().shutdown();
   }
 
   bool channel_playing(bool live) override {
-    catch_up();
     const auto value = next_reading(
         playing_frame_, playing_taken_, [](const recorded_frame& f) -> const auto& { return f.playing; });
     if (!value && beyond_the_recording()) return live;
@@ -136,18 +110,13 @@ class replaying_backend : public backend {
     return value.value_or(live);
   }
 
-  std::uint32_t random_seed(std::uint32_t wanted) override {
-    catch_up();
-    return rec_.seed.value_or(wanted);
-  }
+  std::uint32_t random_seed(std::uint32_t wanted) override { return rec_.seed.value_or(wanted); }
 
   std::vector<int> starting_options(const std::vector<int>& from_settings) override {
-    catch_up();
     return rec_.options.value_or(from_settings);
   }
 
   int file_read(file_reading what, const std::function<int()>& live) override {
-    catch_up();
     if (beyond_the_recording()) return live();
     if (reads_frame_ != presented()) {
       reads_frame_ = presented();
@@ -184,29 +153,21 @@ class replaying_backend : public backend {
     return get(*f)[taken++];
   }
 
-  // The player's input during a replay is dropped: only the recording's counts.
-  template <class F>
-  std::invoke_result_t<F> dropping_input(F call) {
-    const input_state kept = game_input();
-    auto result = call();
-    game_input() = kept;
-    return result;
+  static frame_input replayed() {
+    frame_input read;
+    read.platform_keys_act = false;
+    return read;
   }
 
-  // Input that came after a frame was presented is delivered at the next
-  // call the game makes, once the reports on that frame are written.
-  void catch_up() {
-    if (!after_due_) return;
-    const recorded_frame* f = after_due_;
-    after_due_ = nullptr;
-    deliver(f->after);
-  }
-
-  void deliver(const std::vector<script_event>& events) {
+  frame_input delivered(const std::vector<script_event>& events) {
+    frame_input read = replayed();
     for (const auto& e : events) {
       if (e.kind == script_event::close_window) close_pending_ = true;
-      else apply_input_event(game_input(), e);
+      else read.events.push_back(e);
+      if (e.kind == script_event::joy_attach) joystick_attached_ = true;
+      if (e.kind == script_event::joy_remove) joystick_attached_ = false;
     }
+    return read;
   }
 
   void check_digest(long frame, long sounds_from, bool end_now = true) {
@@ -235,11 +196,10 @@ class replaying_backend : public backend {
     end_run(3);
   }
 
-  std::unique_ptr<backend> inner_;
   recording rec_;
   std::string version_;
   bool close_pending_ = false;
-  const recorded_frame* after_due_ = nullptr;
+  bool joystick_attached_ = false;
   static inline const std::vector<script_event> no_events;
   long clock_frame_ = -1;
   std::size_t clock_taken_ = 0;

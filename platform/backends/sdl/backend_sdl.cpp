@@ -8,13 +8,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/audio/audio.h"
 #include "platform/backends/backend.h"
 #include "platform/backends/sdl/keys.h"
 #include "platform/backends/sdl/presenter.h"
 #include "platform/context.h"
-#include "platform/input/input.h"
+#include "platform/input/frame_input.h"
 #include "platform/present/letterbox.h"
 #include "platform/present/pacing.h"
 #include "platform/raster/two_threads.h"
@@ -120,7 +121,7 @@ class sdl_backend : public backend {
     return true;
   }
 
-  void present(const raster& frame, int) override {
+  frame_input present(const raster& frame, int) override {
     box_ = presenter_->draw(frame, scaling_);
     pixels_per_point_ = presenter_->pixels_per_point();
     if (anchored_) keep_pointer_on_anchor();
@@ -130,7 +131,7 @@ class sdl_backend : public backend {
     const Uint64 now = SDL_GetPerformanceCounter();
     if (paced_by_vsync_) check_vsync(now);
     pacer_.presented(now);
-    pump_events();
+    return pump_events();
   }
 
   // A frame waits here for its deadline, so drawing it sooner gains it
@@ -138,15 +139,17 @@ class sdl_backend : public backend {
   // the helper from its sleep between frames costs more than it saves, and a
   // heavy one by the game's thread and one helper (more would only add the
   // cost of their waking).
-  void frame_started() override {
+  frame_input frame_started() override {
     raster& frame = platform().frame;
     frame.draw_in_bands(frame.area_since_clear() >= raster::heavy_area);
     frame.share_heavy_bands_with(1);
+    return {};
   }
 
-  void pump_events() override {
+  frame_input pump_events() override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    return std::exchange(read_, {});
   }
 
   int millisecs() override { return static_cast<int>(SDL_GetTicks()); }
@@ -158,7 +161,6 @@ class sdl_backend : public backend {
   // closes at once even while minimised. Music goes on decoding while
   // nothing is presented.
   bool suspended() override {
-    pump_events();
     if (!suspended_ || terminate_ || exit_signal_taken()) return false;
     audio_pump();
     SDL_Delay(10);
@@ -166,13 +168,14 @@ class sdl_backend : public backend {
   }
 
   bool take_terminate() override {
-    pump_events();
     const bool asked = terminate_ || exit_signal_taken();
     terminate_ = false;
     return asked;
   }
 
   void move_pointer(int x, int y) override {
+    pointer_x_ = x;
+    pointer_y_ = y;
     if (!window_) return;
     anchor_x_ = x;
     anchor_y_ = y;
@@ -186,9 +189,10 @@ class sdl_backend : public backend {
     if (window_) SDL_SetWindowTitle(window_, title.c_str());
   }
 
-  int joystick_count() override {
+  int joystick_count(frame_input& read) override {
     const int count = SDL_NumJoysticks();
     if (!bound() && count > 0) bind(0);
+    read.append(std::exchange(read_, {}));
     return count;
   }
 
@@ -298,8 +302,8 @@ class sdl_backend : public backend {
   // motion the change itself causes is not taken for the player's.
   void anchor_pointer() {
     anchored_ = true;
-    anchor_x_ = game_input().pointer_x;
-    anchor_y_ = game_input().pointer_y;
+    anchor_x_ = pointer_x_;
+    anchor_y_ = pointer_y_;
     anchor_until_ = SDL_GetTicks() + anchor_first_ms;
     anchored_box_ = {};
   }
@@ -314,8 +318,7 @@ class sdl_backend : public backend {
       anchor_until_ = std::max(anchor_until_, now + anchor_settle_ms);
       warp_to(anchor_x_, anchor_y_);
     }
-    game_input().pointer_x = anchor_x_;
-    game_input().pointer_y = anchor_y_;
+    set_game_pointer(anchor_x_, anchor_y_);
     if (SDL_TICKS_PASSED(now, anchor_until_)) anchored_ = false;
   }
 
@@ -334,7 +337,7 @@ class sdl_backend : public backend {
     SDL_Joystick* j = controller_ ? SDL_GameControllerGetJoystick(controller_) : joystick_;
     if (!j) return;
     instance_ = SDL_JoystickInstanceID(j);
-    game_input().joystick_attached = true;
+    read_.joy_attach();
   }
 
   // The bound device went away: the game goes on with the mouse, or with the
@@ -348,7 +351,7 @@ class sdl_backend : public backend {
     instance_ = -1;
     stick_x_ = stick_y_ = 0.0f;
     dpad_ = 0;
-    game_input().detach_joystick();
+    read_.joy_remove();
     for (int i = 0; i < SDL_NumJoysticks() && !bound(); ++i)
       if (SDL_JoystickGetDeviceInstanceID(i) != gone) bind(i);
   }
@@ -357,8 +360,7 @@ class sdl_backend : public backend {
   void update_axes() {
     const int dx = ((dpad_ & dpad_right) ? 1 : 0) - ((dpad_ & dpad_left) ? 1 : 0);
     const int dy = ((dpad_ & dpad_down) ? 1 : 0) - ((dpad_ & dpad_up) ? 1 : 0);
-    game_input().joy_axis_x = dx != 0 ? static_cast<float>(dx) : stick_x_;
-    game_input().joy_axis_y = dy != 0 ? static_cast<float>(dy) : stick_y_;
+    read_.joy_axes(dx != 0 ? static_cast<float>(dx) : stick_x_, dy != 0 ? static_cast<float>(dy) : stick_y_);
   }
 
   void set_dpad(int direction, bool down) {
@@ -367,34 +369,14 @@ class sdl_backend : public backend {
   }
 
   void handle(const SDL_Event& e) {
-    input_state& in = game_input();
     switch (e.type) {
       case SDL_QUIT: terminate_ = true; break;
       case SDL_WINDOWEVENT: handle_window(e.window); break;
-      case SDL_KEYDOWN: {
-        if (e.key.repeat) break;
-        const SDL_Scancode code = e.key.keysym.scancode;
-        if ((code == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) || code == SDL_SCANCODE_F11) {
-          toggle_full_screen();
-          break;
-        }
-        if (code == SDL_SCANCODE_F10) {
-          toggle_scaling();
-          break;
-        }
-        if (const int vk = virtual_key(code)) press_player_key(vk);
-        break;
-      }
+      case SDL_KEYDOWN: handle_key(e.key); break;
       case SDL_MOUSEMOTION:
         if (!anchored_) set_pointer(e.motion.x, e.motion.y);
         break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (!anchored_) set_pointer(e.button.x, e.button.y);
-        if (focus_regained_ != 0 && e.button.timestamp - focus_regained_ < focus_click_ms) break;
-        if (e.button.button == SDL_BUTTON_LEFT) in.press_mouse(1);
-        else if (e.button.button == SDL_BUTTON_RIGHT) in.press_mouse(2);
-        else if (e.button.button == SDL_BUTTON_MIDDLE) in.press_mouse(3);
-        break;
+      case SDL_MOUSEBUTTONDOWN: handle_click(e.button); break;
       case SDL_CONTROLLERDEVICEADDED:
       case SDL_JOYDEVICEADDED:
         if (!bound()) bind(e.jdevice.which);
@@ -402,28 +384,46 @@ class sdl_backend : public backend {
       case SDL_JOYDEVICEREMOVED:
         if (bound() && e.jdevice.which == instance_) unbind();
         break;
+      default: handle_joystick(e); break;
+    }
+  }
+
+  // F11 and Alt+Enter switch full screen, F10 the scaling; other keys are
+  // the game's.
+  void handle_key(const SDL_KeyboardEvent& e) {
+    if (e.repeat) return;
+    const SDL_Scancode code = e.keysym.scancode;
+    if ((code == SDL_SCANCODE_RETURN && (e.keysym.mod & KMOD_ALT)) || code == SDL_SCANCODE_F11)
+      toggle_full_screen();
+    else if (code == SDL_SCANCODE_F10) toggle_scaling();
+    else if (const int vk = virtual_key(code)) read_.key(vk);
+  }
+
+  void handle_click(const SDL_MouseButtonEvent& e) {
+    if (!anchored_) set_pointer(e.x, e.y);
+    if (focus_regained_ != 0 && e.timestamp - focus_regained_ < focus_click_ms) return;
+    if (e.button == SDL_BUTTON_LEFT) read_.click(1);
+    else if (e.button == SDL_BUTTON_RIGHT) read_.click(2);
+    else if (e.button == SDL_BUTTON_MIDDLE) read_.click(3);
+  }
+
+  // Events of the bound device only: a game controller's, or a plain
+  // joystick's when no controller layer drives it.
+  void handle_joystick(const SDL_Event& e) {
+    switch (e.type) {
       case SDL_CONTROLLERBUTTONDOWN:
-        if (controller_ && e.cbutton.which == instance_) controller_button(e.cbutton.button, true);
-        break;
       case SDL_CONTROLLERBUTTONUP:
-        if (controller_ && e.cbutton.which == instance_) controller_button(e.cbutton.button, false);
+        if (controller_ && e.cbutton.which == instance_)
+          controller_button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
       case SDL_CONTROLLERAXISMOTION:
-        if (controller_ && e.caxis.which == instance_) {
-          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_x_ = axis_value(e.caxis.value);
-          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_y_ = axis_value(e.caxis.value);
-          update_axes();
-        }
+        if (controller_ && e.caxis.which == instance_) controller_axis(e.caxis);
         break;
       case SDL_JOYBUTTONDOWN:
-        if (joystick_ && e.jbutton.which == instance_) in.press_joy(e.jbutton.button);
+        if (joystick_ && e.jbutton.which == instance_) read_.joy_button(e.jbutton.button);
         break;
       case SDL_JOYAXISMOTION:
-        if (joystick_ && e.jaxis.which == instance_) {
-          if (e.jaxis.axis == 0) stick_x_ = axis_value(e.jaxis.value);
-          if (e.jaxis.axis == 1) stick_y_ = axis_value(e.jaxis.value);
-          update_axes();
-        }
+        if (joystick_ && e.jaxis.which == instance_) joystick_axis(e.jaxis);
         break;
       case SDL_JOYHATMOTION:  // SDL's hat bits are the D-pad's
         if (joystick_ && e.jhat.which == instance_ && e.jhat.hat == 0) {
@@ -435,20 +435,26 @@ class sdl_backend : public backend {
     }
   }
 
+  void controller_axis(const SDL_ControllerAxisEvent& e) {
+    if (e.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_x_ = axis_value(e.value);
+    if (e.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_y_ = axis_value(e.value);
+    update_axes();
+  }
+
+  void joystick_axis(const SDL_JoyAxisEvent& e) {
+    if (e.axis == 0) stick_x_ = axis_value(e.value);
+    if (e.axis == 1) stick_y_ = axis_value(e.value);
+    update_axes();
+  }
+
+  // A, B, X and Y are buttons 0 to 3, counted as they go down.
   void controller_button(Uint8 button, bool down) {
-    input_state& in = game_input();
     switch (button) {
       case SDL_CONTROLLER_BUTTON_A:
-        if (down) in.press_joy(0);
-        break;
       case SDL_CONTROLLER_BUTTON_B:
-        if (down) in.press_joy(1);
-        break;
       case SDL_CONTROLLER_BUTTON_X:
-        if (down) in.press_joy(2);
-        break;
       case SDL_CONTROLLER_BUTTON_Y:
-        if (down) in.press_joy(3);
+        if (down) read_.joy_button(button - SDL_CONTROLLER_BUTTON_A);
         break;
       case SDL_CONTROLLER_BUTTON_DPAD_LEFT: set_dpad(dpad_left, down); break;
       case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: set_dpad(dpad_right, down); break;
@@ -487,9 +493,16 @@ class sdl_backend : public backend {
 
   // Window points to game pixels, through the letterbox.
   void set_pointer(int x, int y) {
+    int gx = pointer_x_, gy = pointer_y_;
     box_.to_game(static_cast<int>(static_cast<float>(x) * pixels_per_point_),
-                 static_cast<int>(static_cast<float>(y) * pixels_per_point_), width_, height_,
-                 game_input().pointer_x, game_input().pointer_y);
+                 static_cast<int>(static_cast<float>(y) * pixels_per_point_), width_, height_, gx, gy);
+    set_game_pointer(gx, gy);
+  }
+
+  void set_game_pointer(int x, int y) {
+    pointer_x_ = x;
+    pointer_y_ = y;
+    read_.move(x, y);
   }
 
   platform_options options_;
@@ -516,6 +529,8 @@ class sdl_backend : public backend {
   float stick_x_ = 0.0f, stick_y_ = 0.0f;
   int dpad_ = 0;
   bool terminate_ = false;
+  frame_input read_;                   // what the events read since it was last handed on
+  int pointer_x_ = 0, pointer_y_ = 0;  // where the game was last told the pointer is
   frame_pacer pacer_;
   wake_margin wake_margin_{SDL_GetPerformanceFrequency()};
   bool paced_by_vsync_ = false;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
-#include "platform/input/input.h"
+#include "platform/input/frame_input.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ class web_backend : public backend {
     return true;
   }
 
-  void present(const raster& frame, int) override {
+  frame_input present(const raster& frame, int) override {
     show(frame);
     ++presented_;
     page_frame_presented(static_cast<int>(presented_));
@@ -93,7 +93,7 @@ class web_backend : public backend {
       std::array<std::int16_t, 2 * frames_per_step_mix> samples;
       audio_mix(samples.data(), frames_per_step_mix);
       page_wait_for_step();
-      return;
+      return {};
     }
     // A frame more than one period late starts a new schedule rather than
     // rushing to catch up.
@@ -101,25 +101,27 @@ class web_backend : public backend {
     due_ms_ += 1000.0 / 60.0;
     if (now > due_ms_ + 1000.0 / 60.0) due_ms_ = now;
     page_wait_for_frame(due_ms_);
+    return {};
   }
 
-  void frame_started() override {
-    input_state& in = game_input();
+  // The page's keys reach the game alone: the platform's mute key does not
+  // act in the page.
+  frame_input frame_started() override {
+    frame_input read;
+    read.platform_keys_act = false;
     for (const page_event& e : pending_events) {
       switch (e.kind) {
-        case 0:
-          in.pointer_x = e.a;
-          in.pointer_y = e.b;
-          break;
-        case 1: in.press_mouse(e.a); break;
-        case 2: in.press_key(e.a); break;
+        case 0: read.move(e.a, e.b); break;
+        case 1: read.click(e.a); break;
+        case 2: read.key(e.a); break;
         default: break;
       }
     }
     pending_events.clear();
+    return read;
   }
 
-  void pump_events() override {}
+  frame_input pump_events() override { return {}; }
 
   int millisecs() override {
     if (options_.stepped) return static_cast<int>(presented_ * 1000 / 60 + waited_ms_);
@@ -145,7 +147,7 @@ class web_backend : public backend {
   void move_pointer(int, int) override {}
   void hide_pointer() override { page_hide_pointer(); }
   void set_title(const std::string& title) override { page_set_title(title.c_str()); }
-  int joystick_count() override { return 0; }
+  int joystick_count(frame_input&) override { return 0; }
   void shutdown() override {}
   display_settings display() const override { return display_; }
 

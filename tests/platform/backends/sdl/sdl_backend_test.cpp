@@ -15,6 +15,7 @@
 #include "platform/backends/backend.h"
 #include "platform/context.h"
 #include "platform/input/input.h"
+#include "platform/input/input_changes.h"
 #include "platform/raster/two_threads.h"
 
 namespace {
@@ -27,19 +28,19 @@ class sdl_backend_desktop : public ::testing::Test {
     // A dummy window never holds the keyboard focus, which SDL otherwise
     // wants before it passes joystick events on.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-    game_input() = input_state{};
     platform_options options;
     options.windowed = true;
     backend_ = make_sdl_backend(options);
     backend_->open_display(640, 480, false);
-    backend_->joystick_count();
-    backend_->pump_events();
+    frame_input bound;
+    backend_->joystick_count(bound);
+    take(bound);
+    pump();
   }
   void TearDown() override {
     for (const int id : attached_) SDL_JoystickDetachVirtual(device_index(id));
-    backend_->pump_events();
+    pump();
     backend_->shutdown();
-    game_input() = input_state{};
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
@@ -65,24 +66,24 @@ class sdl_backend_desktop : public ::testing::Test {
     SDL_Joystick* j = SDL_JoystickOpen(index);
     attached_.push_back(SDL_JoystickInstanceID(j));
     opened_.reset(j);
-    backend_->pump_events();
+    pump();
     return j;
   }
   void unplug(SDL_Joystick* j) {
     const SDL_JoystickID id = SDL_JoystickInstanceID(j);
     SDL_JoystickDetachVirtual(device_index(id));
     std::erase(attached_, id);
-    backend_->pump_events();
+    pump();
   }
   void set(SDL_Joystick* j, int axis, Sint16 value) {
     SDL_JoystickSetVirtualAxis(j, axis, value);
-    backend_->pump_events();
+    pump();
   }
   void press(SDL_Joystick* j, int button) {
     SDL_JoystickSetVirtualButton(j, button, SDL_PRESSED);
-    backend_->pump_events();
+    pump();
     SDL_JoystickSetVirtualButton(j, button, SDL_RELEASED);
-    backend_->pump_events();
+    pump();
   }
   void push_window(SDL_WindowEventID what) {
     SDL_Event e{};
@@ -112,12 +113,23 @@ class sdl_backend_desktop : public ::testing::Test {
       if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
     return nullptr;
   }
-  static int pending_joy(int button) { return game_input().joy_hits[button]; }
+  int pending_joy(int button) const { return in_.joy_hits[button]; }
+
+  // The game's input as the backend's answers build it.
+  void take(const frame_input& read) {
+    for (const auto& e : read.events) apply_input_event(in_, e);
+  }
+  void pump() { take(backend_->pump_events()); }
+  bool suspended() {
+    pump();
+    return backend_->suspended();
+  }
 
   struct closer {
     void operator()(SDL_Joystick* j) const { SDL_JoystickClose(j); }
   };
   std::unique_ptr<backend> backend_;
+  input_state in_;
   std::vector<SDL_JoystickID> attached_;
   std::unique_ptr<SDL_Joystick, closer> opened_;
 };
@@ -141,14 +153,14 @@ TEST_F(sdl_backend_desktop, a_light_frame_draws_the_next_on_the_games_thread_and
     frame.finish();
   };
   frame_of(2);  // three frames' worth of pixels
-  backend_->frame_started();
+  EXPECT_TRUE(backend_->frame_started().events.empty());
   EXPECT_FALSE(frame.drawing_in_bands());
   frame_of(4);
-  backend_->frame_started();
+  EXPECT_TRUE(backend_->frame_started().events.empty());
   EXPECT_TRUE(frame.drawing_in_bands());
   EXPECT_EQ(frame.heavy_band_helpers(), 1);
   frame_of(1);
-  backend_->frame_started();
+  EXPECT_TRUE(backend_->frame_started().events.empty());
   EXPECT_FALSE(frame.drawing_in_bands());
   frame.draw_in_bands(banded_before);
   frame.share_heavy_bands_with(helpers_before);
@@ -157,9 +169,9 @@ TEST_F(sdl_backend_desktop, a_light_frame_draws_the_next_on_the_games_thread_and
 }  // namespace
 
 TEST_F(sdl_backend_desktop, a_controller_plugged_in_mid_game_drives_port_0_and_unplugging_leaves_the_mouse) {
-  ASSERT_FALSE(game_input().joystick_attached);
+  ASSERT_FALSE(in_.joystick_attached);
   SDL_Joystick* pad = plug(true);
-  ASSERT_TRUE(game_input().joystick_attached);
+  ASSERT_TRUE(in_.joystick_attached);
 
   const struct {
     Sint16 raw;
@@ -170,8 +182,8 @@ TEST_F(sdl_backend_desktop, a_controller_plugged_in_mid_game_drives_port_0_and_u
     SCOPED_TRACE(c.raw);
     set(pad, SDL_CONTROLLER_AXIS_LEFTX, c.raw);
     set(pad, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(-c.raw - (c.raw < 0 ? 1 : 0)));
-    EXPECT_FLOAT_EQ(game_input().joy_axis_x, c.reads);
-    EXPECT_FLOAT_EQ(game_input().joy_axis_y, -c.reads);
+    EXPECT_FLOAT_EQ(in_.joy_axis_x, c.reads);
+    EXPECT_FLOAT_EQ(in_.joy_axis_y, -c.reads);
   }
 
   // A fires and confirms, B pauses: each press counts once, not again through
@@ -186,18 +198,18 @@ TEST_F(sdl_backend_desktop, a_controller_plugged_in_mid_game_drives_port_0_and_u
   set(pad, SDL_CONTROLLER_AXIS_LEFTX, 16000);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_PRESSED);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_PRESSED);
-  backend_->pump_events();
-  EXPECT_EQ(game_input().joy_axis_x, -1.0f);
-  EXPECT_EQ(game_input().joy_axis_y, 1.0f);
+  pump();
+  EXPECT_EQ(in_.joy_axis_x, -1.0f);
+  EXPECT_EQ(in_.joy_axis_y, 1.0f);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_RELEASED);
-  backend_->pump_events();
-  EXPECT_FLOAT_EQ(game_input().joy_axis_x, 16000 / 32767.0f);
-  EXPECT_EQ(game_input().joy_axis_y, 1.0f);
+  pump();
+  EXPECT_FLOAT_EQ(in_.joy_axis_x, 16000 / 32767.0f);
+  EXPECT_EQ(in_.joy_axis_y, 1.0f);
 
   unplug(pad);
-  EXPECT_FALSE(game_input().joystick_attached);
-  EXPECT_EQ(game_input().joy_axis_x, 0.0f);
-  EXPECT_EQ(game_input().joy_axis_y, 0.0f);
+  EXPECT_FALSE(in_.joystick_attached);
+  EXPECT_EQ(in_.joy_axis_x, 0.0f);
+  EXPECT_EQ(in_.joy_axis_y, 0.0f);
   EXPECT_EQ(pending_joy(0) + pending_joy(1), 0);
 }
 
@@ -208,42 +220,42 @@ TEST_F(sdl_backend_desktop, unplugging_the_bound_device_hands_port_0_to_the_next
   EXPECT_EQ(pending_joy(0), 0);
 
   unplug(pad);
-  ASSERT_TRUE(game_input().joystick_attached);
+  ASSERT_TRUE(in_.joystick_attached);
   press(stick, 1);
   EXPECT_EQ(pending_joy(1), 1);
   set(stick, 0, -32768);
-  EXPECT_EQ(game_input().joy_axis_x, -1.0f);
+  EXPECT_EQ(in_.joy_axis_x, -1.0f);
   SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_RIGHTUP);  // a plain joystick's D-pad
-  backend_->pump_events();
-  EXPECT_EQ(game_input().joy_axis_x, 1.0f);
-  EXPECT_EQ(game_input().joy_axis_y, -1.0f);
+  pump();
+  EXPECT_EQ(in_.joy_axis_x, 1.0f);
+  EXPECT_EQ(in_.joy_axis_y, -1.0f);
 }
 
 TEST_F(sdl_backend_desktop, focus_and_minimising_suspend_until_both_come_back) {
-  EXPECT_FALSE(backend_->suspended());
+  EXPECT_FALSE(suspended());
   push_window(SDL_WINDOWEVENT_FOCUS_LOST);
-  EXPECT_TRUE(backend_->suspended());
+  EXPECT_TRUE(suspended());
   push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
-  EXPECT_FALSE(backend_->suspended());
+  EXPECT_FALSE(suspended());
 
   push_window(SDL_WINDOWEVENT_MINIMIZED);
   push_window(SDL_WINDOWEVENT_FOCUS_LOST);
-  EXPECT_TRUE(backend_->suspended());
+  EXPECT_TRUE(suspended());
   push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
-  EXPECT_TRUE(backend_->suspended());  // still minimised
+  EXPECT_TRUE(suspended());  // still minimised
   push_window(SDL_WINDOWEVENT_RESTORED);
-  EXPECT_FALSE(backend_->suspended());
+  EXPECT_FALSE(suspended());
 
   // The click that gave the focus back is not a click in the game (it would
   // resume a paused game or pick a menu item); later clicks are.
   push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
   push_click(SDL_BUTTON_RIGHT);
-  backend_->pump_events();
-  EXPECT_EQ(game_input().take_mouse(2), 0);
+  pump();
+  EXPECT_EQ(in_.take_mouse(2), 0);
   SDL_Delay(150);
   push_click(SDL_BUTTON_RIGHT);
-  backend_->pump_events();
-  EXPECT_EQ(game_input().take_mouse(2), 1);
+  pump();
+  EXPECT_EQ(in_.take_mouse(2), 1);
 }
 
 TEST_F(sdl_backend_desktop, full_screen_and_scaling_keys_act_once_per_press) {
@@ -255,36 +267,36 @@ TEST_F(sdl_backend_desktop, full_screen_and_scaling_keys_act_once_per_press) {
   ASSERT_FALSE(full());
 
   push_key(SDL_SCANCODE_F11);
-  backend_->pump_events();
+  pump();
   EXPECT_TRUE(full());
   push_key(SDL_SCANCODE_RETURN, KMOD_LALT);
   push_key(SDL_SCANCODE_RETURN, KMOD_LALT, true);  // held: the repeat does nothing
-  backend_->pump_events();
+  pump();
   EXPECT_FALSE(full());
   push_key(SDL_SCANCODE_RETURN);  // Enter alone is a key of the game
-  backend_->pump_events();
+  pump();
   EXPECT_FALSE(full());
-  EXPECT_EQ(game_input().take_key(13), 1);
+  EXPECT_EQ(in_.take_key(13), 1);
 
   // In a 1000x600 window the default fills the height: the frame is 800x600,
   // reaching x 100; F10's whole factor leaves it at 640x480 with bars all round.
   SDL_SetWindowSize(w, 1000, 600);
-  backend_->pump_events();
+  pump();
   raster white(640, 480);
   std::fill(white.pixels(), white.pixels() + 640 * 480, 0xFFFFFFu);
   const auto shown_at = [&](int x, int y) {
-    backend_->present(white, -1);
+    take(backend_->present(white, -1));
     SDL_Surface* s = SDL_GetWindowSurface(w);
     return static_cast<const std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] & 0xFFFFFFu;
   };
   EXPECT_EQ(shown_at(120, 300), 0xFFFFFFu);
   EXPECT_EQ(shown_at(500, 300), 0xFFFFFFu);
   push_key(SDL_SCANCODE_F10);
-  backend_->pump_events();
+  pump();
   EXPECT_EQ(shown_at(120, 300), 0u);
   EXPECT_EQ(shown_at(500, 300), 0xFFFFFFu);
   push_key(SDL_SCANCODE_F10);
-  backend_->pump_events();
+  pump();
   EXPECT_EQ(shown_at(120, 300), 0xFFFFFFu);
-  EXPECT_EQ(game_input().key_hits, input_state{}.key_hits);  // none of them reached the game
+  EXPECT_EQ(in_.key_hits, input_state{}.key_hits);  // none of them reached the game
 }
