@@ -114,8 +114,6 @@ void on_state_digest(state_fields (*fields)(long sounds_from)) { platform().stat
 void on_frame_presented(void (*hook)()) { platform().frame_hooks.push_back(hook); }
 display_settings current_display() { return platform().active->display(); }
 void on_frame_limit(void (*exit_path)()) { platform().limit_hook = exit_path; }
-int pointer_game_x() { return game_input().pointer_x; }
-int pointer_game_y() { return game_input().pointer_y; }
 long frames_presented() { return platform().presented; }
 
 // ---- Input ----
