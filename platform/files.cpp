@@ -52,10 +52,13 @@ struct stream {
 };
 
 namespace {
-std::string last_error;
+struct files_state {
+  std::string last_error;
+};
+files_state files;
 
 bool fail(const std::string& path, int error) {
-  last_error = path + ": " + std::strerror(error);
+  files.last_error = path + ": " + std::strerror(error);
   return false;
 }
 
@@ -138,7 +141,7 @@ bool write_all(int fd, const unsigned char* bytes, std::size_t size) {
 }
 }  // namespace
 
-std::string file_error() { return last_error; }
+std::string file_error() { return files.last_error; }
 
 bool file_replaceable(const std::string& path) {
   return outside_reading(file_reading::writable, [&] {
@@ -193,7 +196,7 @@ static Stream live_open_read(const std::string& path) {
   }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    last_error = host + ": not a regular file";
+    files.last_error = host + ": not a regular file";
     close(fd);
     return nullptr;
   }
@@ -215,7 +218,7 @@ Stream open_write(const std::string& path) {
   const fs::path target = through_links(host_path(path));
   struct stat st;
   if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    last_error = target.string() + ": not a regular file";
+    files.last_error = target.string() + ": not a regular file";
     return nullptr;
   }
   const fs::path folder = target.parent_path();

@@ -11,10 +11,13 @@
 #include "platform/text/font.h"
 
 namespace {
-int auto_flags = 0;
-bool auto_mid = false;
-Font current_font;
-int display_width = 640, display_height = 480;
+struct graphics_state {
+  int auto_flags = 0;
+  bool auto_mid = false;
+  Font current_font;
+  int display_width = 640, display_height = 480;
+};
+graphics_state graphics;
 
 std::string embedded_name(const std::string& source);
 std::span<const std::uint8_t> source_bytes(const std::string& source, std::vector<std::uint8_t>& storage);
@@ -33,8 +36,8 @@ std::shared_ptr<T> finish_frame_when_freed(std::shared_ptr<T> owned) {
 }  // namespace
 
 bool open_graphics(int width, int height, int depth, int, int) {
-  display_width = width;
-  display_height = height;
+  graphics.display_width = width;
+  graphics.display_height = height;
   platform().frame = raster(width, height);
   platform().frame.draw_in_bands(true);
   load_ahead();
@@ -70,30 +73,30 @@ void flip(int sync) {
 
 void pace_closely(bool on) { platform().pace_closely = on; }
 
-int graphics_width() { return display_width; }
-int graphics_height() { return display_height; }
+int graphics_width() { return graphics.display_width; }
+int graphics_height() { return graphics.display_height; }
 
 Image create_image(int width, int height, int frames, int flags) {
-  auto img = finish_frame_when_freed(
-      std::make_shared<image>(width, height, frames, flags == DEFAULT_IMAGE_FLAGS ? auto_flags : flags));
-  if (auto_mid) mid_handle_image(img);
+  auto img = finish_frame_when_freed(std::make_shared<image>(
+      width, height, frames, flags == DEFAULT_IMAGE_FLAGS ? graphics.auto_flags : flags));
+  if (graphics.auto_mid) mid_handle_image(img);
   return img;
 }
 
 Image load_image(const std::string& source, int flags) {
-  if (flags == DEFAULT_IMAGE_FLAGS) flags = auto_flags;
+  if (flags == DEFAULT_IMAGE_FLAGS) flags = graphics.auto_flags;
   std::shared_ptr<image> decoded = take_picture_decoded_ahead(embedded_name(source), flags);
   if (!decoded) {
     std::vector<std::uint8_t> storage;
     decoded = decode_png(source_bytes(source, storage), flags);
   }
   Image img = finish_frame_when_freed(std::move(decoded));
-  if (img && auto_mid) mid_handle_image(img);
+  if (img && graphics.auto_mid) mid_handle_image(img);
   return img;
 }
 
-void auto_image_flags(int flags) { auto_flags = flags; }
-void auto_mid_handle(bool on) { auto_mid = on; }
+void auto_image_flags(int flags) { graphics.auto_flags = flags; }
+void auto_mid_handle(bool on) { graphics.auto_mid = on; }
 
 void mid_handle_image(const Image& img) {
   if (!img) return;
@@ -140,14 +143,18 @@ Font load_image_font(const std::string& source, int size, int style) {
   return finish_frame_when_freed(load_font(source_bytes(source, storage), size, (style & SMOOTHFONT) != 0));
 }
 
-void set_image_font(const Font& font) { current_font = font; }
+void set_image_font(const Font& font) { graphics.current_font = font; }
 
 void draw_text(const std::string& text, float x, float y) {
-  if (current_font) draw_font_text(platform().frame, *current_font, text, x, y);
+  if (graphics.current_font) draw_font_text(platform().frame, *graphics.current_font, text, x, y);
 }
 
-int text_width(const std::string& text) { return current_font ? font_text_width(*current_font, text) : 0; }
-int text_height(const std::string&) { return current_font ? font_height(*current_font) : 0; }
+int text_width(const std::string& text) {
+  return graphics.current_font ? font_text_width(*graphics.current_font, text) : 0;
+}
+int text_height(const std::string&) {
+  return graphics.current_font ? font_height(*graphics.current_font) : 0;
+}
 
 bool images_collide(const Image& img1, int x1, int y1, int frame1, const Image& img2, int x2, int y2,
                     int frame2) {

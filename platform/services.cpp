@@ -30,13 +30,16 @@ struct embedded_entry {
 extern const embedded_entry embedded_media[];
 
 namespace {
-std::mt19937 generator{0};
-std::vector<void (*)()> end_hooks;
-bool ending = false;
-volatile sig_atomic_t exit_signal = 0;
+struct services_state {
+  std::mt19937 generator{0};
+  std::vector<void (*)()> end_hooks;
+  bool ending = false;
+  volatile sig_atomic_t exit_signal = 0;  // written by the signal handler
+};
+services_state services;
 
 // Only the flag is set here; the frame loop sees it and takes the exit path.
-void take_exit_signal(int number) { exit_signal = number; }
+void take_exit_signal(int number) { services.exit_signal = number; }
 }  // namespace
 
 void catch_exit_signals() {
@@ -51,7 +54,7 @@ void catch_exit_signals() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-bool exit_signal_taken() { return exit_signal != 0; }
+bool exit_signal_taken() { return services.exit_signal != 0; }
 
 platform_context& platform() {
   // Never destroyed: images freed during the program's exit still ask the
@@ -112,8 +115,6 @@ void on_state_digest(state_fields (*fields)(long sounds_from)) { platform().stat
 void on_frame_presented(void (*hook)()) { platform().frame_hooks.push_back(hook); }
 display_settings current_display() { return platform().active->display(); }
 void on_frame_limit(void (*exit_path)()) { platform().limit_hook = exit_path; }
-int pointer_game_x() { return game_input().pointer_x; }
-int pointer_game_y() { return game_input().pointer_y; }
 long frames_presented() { return platform().presented; }
 
 // ---- Input ----
@@ -171,13 +172,13 @@ int millisecs() { return platform().active->millisecs(); }
 void delay_ms(int ms) { platform().active->delay(ms); }
 void seed_rnd(std::uint32_t seed) {
   const platform_context& p = platform();
-  generator.seed(p.active && !p.reporting ? p.active->random_seed(seed) : seed);
+  services.generator.seed(p.active && !p.reporting ? p.active->random_seed(seed) : seed);
 }
 
 void reset_platform_state() {
   game_input() = input_state{};
   platform().frame.state = draw_state{};
-  generator = std::mt19937{0};
+  services.generator = std::mt19937{0};
 }
 
 double rnd(double a, double b) {
@@ -185,8 +186,8 @@ double rnd(double a, double b) {
   // 53 random bits give a uniform real in [0, 1): the first draw gives the
   // high 32, the second the low 21. Drawn in two statements, so the order is
   // the same whichever compiler builds the game.
-  const std::uint64_t first = generator();
-  const std::uint64_t second = generator();
+  const std::uint64_t first = services.generator();
+  const std::uint64_t second = services.generator();
   const std::uint64_t bits = (first << 21) ^ (second >> 11);
   const double unit = static_cast<double>(bits & ((1ULL << 53) - 1)) / 9007199254740992.0;
   const double value = low + unit * (high - low);
@@ -231,16 +232,16 @@ std::vector<std::string> embedded_file_names() {
   return names;
 }
 
-void at_program_end(void (*hook)()) { end_hooks.push_back(hook); }
+void at_program_end(void (*hook)()) { services.end_hooks.push_back(hook); }
 
 void end_program() { end_run(0); }
 
 void end_run(int status) {
   platform_context& p = platform();
   if (status != 0) p.exit_status = status;
-  ending = true;
+  services.ending = true;
   p.reporting = true;
-  for (auto hook : end_hooks) hook();
+  for (auto hook : services.end_hooks) hook();
   p.reporting = false;
   if (p.active) p.active->shutdown();
   std::exit(p.exit_status);
@@ -252,11 +253,11 @@ void on_display_lost(void (*save)()) { platform().display_lost_hook = save; }
 
 void display_lost() {
   platform_context& p = platform();
-  if (!ending) {
-    ending = true;
+  if (!services.ending) {
+    services.ending = true;
     if (p.display_lost_hook) p.display_lost_hook();
     p.reporting = true;
-    for (auto hook : end_hooks) hook();
+    for (auto hook : services.end_hooks) hook();
   }
   static const char line[] = "glyphfall: the connection to the display was lost\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);

@@ -63,6 +63,3 @@ void set_exit_status(int status);
 void on_display_lost(void (*save)());
 // The frame being drawn, for tests and the state dump.
 raster& frame_raster();
-// The pointer position in game pixels without reading any hit counter.
-int pointer_game_x();
-int pointer_game_y();

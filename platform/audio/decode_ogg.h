@@ -1,4 +1,5 @@
-// Ogg Vorbis decoding.
+// A whole Ogg Vorbis stream decoded from memory, with the decoder the game
+// loads its sounds with.
 #pragma once
 
 #include <cstdint>
