@@ -6,7 +6,7 @@
 
 #include "shell/command_line.h"
 #include "shell/version.h"
-#include "tests/shell/program_run.h"
+#include "tests/support/program_run.h"
 #include <gtest/gtest.h>
 
 namespace {
