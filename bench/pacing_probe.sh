@@ -8,26 +8,20 @@
 #   bench/pacing_probe.sh BUILD_DIR [FRAMES] [title]
 # "title" leaves the game in the title menu (the idle-cost figure).
 set -euo pipefail
+source "$(dirname "$0")/../tests/support/private_x.bash"
 BUILD=$(cd "${1:?build folder}" && pwd)
 FRAMES=${2:-3600}
 MODE=${3:-play}
 WORK=$(mktemp -d)
-XVFB_PID="" WM_PID="" GAME_PID=""
+GAME_PID=""
 cleanup() {
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
-  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  stop_private_x
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-n=91
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-export DISPLAY=":$n"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & WM_PID=$!; sleep 0.5; fi
+start_private_x 91
 
 mkdir -p "$WORK/home/data"
 cp "$BUILD"/data/*.ogg "$WORK/home/data/"

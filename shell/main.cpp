@@ -91,6 +91,45 @@ std::string unwritable(const std::string& path) {
   if (access(checked.c_str(), W_OK | (exists ? 0 : X_OK)) != 0) return checked + ": " + std::strerror(errno);
   return "";
 }
+
+// Paths given on the command line are taken from where we were started.
+void take_paths_from_start(command_line& cl) {
+  const auto from_start = [](const std::string& p) {
+    return p.empty() ? p : std::filesystem::absolute(p).string();
+  };
+  cl.platform.script_path = from_start(cl.platform.script_path);
+  cl.platform.replay_path = from_start(cl.platform.replay_path);
+  for (auto& shot : cl.platform.shots) shot.path = from_start(shot.path);
+  state_path = from_start(cl.state_path);
+  trace_path = from_start(cl.trace_path);
+}
+
+// Why the first output asked for cannot be written, or empty when all can.
+std::string unwritable_output(const command_line& cl) {
+  for (const auto& [option, path] : {std::pair{"--state", state_path}, std::pair{"--trace", trace_path}})
+    if (!path.empty())
+      if (const std::string why = unwritable(path); !why.empty()) return std::string(option) + ": " + why;
+  for (const auto& shot : cl.platform.shots)
+    if (const std::string why = unwritable(shot.path); !why.empty()) return "--shot: " + why;
+  return "";
+}
+
+// A headless run keeps its settings in its home, away from the player's;
+// a replay starts from the defaults and keeps nothing.
+std::string settings_file_for(const command_line& cl, const std::filesystem::path& home) {
+  if (!cl.platform.replay_path.empty()) return "";
+  return cl.platform.headless ? (home / "settings.ini").string() : player_settings_path();
+}
+
+int platform_start_failed(const command_line& cl, const std::string& error) {
+  // A recording that cannot be read: one line naming it and the line.
+  if (!cl.platform.replay_path.empty()) {
+    std::cerr << "glyphfall: " << printable(error) << '\n';
+    return 2;
+  }
+  return usage_error(error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,47 +145,22 @@ int main(int argc, char** argv) {
     std::cout << "glyphfall " << glyphfall_version << "\n";
     return 0;
   }
-  // Paths given on the command line are taken from where we were started.
-  const auto from_start = [](const std::string& p) {
-    return p.empty() ? p : std::filesystem::absolute(p).string();
-  };
-  cl->platform.script_path = from_start(cl->platform.script_path);
-  cl->platform.replay_path = from_start(cl->platform.replay_path);
+  take_paths_from_start(*cl);
   cl->platform.version = glyphfall_version;
-  for (auto& shot : cl->platform.shots) shot.path = from_start(shot.path);
-  state_path = from_start(cl->state_path);
-  trace_path = from_start(cl->trace_path);
-  for (const auto& [option, path] : {std::pair{"--state", state_path}, std::pair{"--trace", trace_path}})
-    if (!path.empty())
-      if (const std::string why = unwritable(path); !why.empty())
-        return usage_error(std::string(option) + ": " + why);
-  for (const auto& shot : cl->platform.shots)
-    if (const std::string why = unwritable(shot.path); !why.empty()) return usage_error("--shot: " + why);
+  if (const std::string why = unwritable_output(*cl); !why.empty()) return usage_error(why);
 
   const std::filesystem::path home =
       cl->home.empty() ? program_folder(argv[0]) : std::filesystem::path(cl->home);
   std::error_code ec;
   if (!std::filesystem::is_directory(home, ec))
     return usage_error("--home: no folder \"" + home.string() + "\"");
-  // A headless run keeps its settings in its home, away from the player's;
-  // a replay starts from the defaults and keeps nothing.
-  const std::string settings_file = !cl->platform.replay_path.empty() ? ""
-                                    : cl->platform.headless           ? (home / "settings.ini").string()
-                                                                      : player_settings_path();
-  start_keeping_settings(settings_file, cl->platform);
+  start_keeping_settings(settings_file_for(*cl, home), cl->platform);
   cl->platform.record_path = recording_path(*cl);
   if (chdir(home.c_str()) != 0)
     return usage_error("--home: cannot enter \"" + home.string() + "\": " + std::strerror(errno));
   on_state_digest(state_digest_fields);
   reset_game_state();  // the start the tests and benchmarks also begin each case from
-  if (!platform_start(cl->platform, error)) {
-    // A recording that cannot be read: one line naming it and the line.
-    if (!cl->platform.replay_path.empty()) {
-      std::cerr << "glyphfall: " << printable(error) << '\n';
-      return 2;
-    }
-    return usage_error(error);
-  }
+  if (!platform_start(cl->platform, error)) return platform_start_failed(*cl, error);
   if (!trace_path.empty()) {
     trace.open(trace_path, std::ios::trunc);
     if (!trace) return usage_error("cannot write the trace file " + trace_path);

@@ -31,7 +31,7 @@ json state_object(long frame, long first_sound_frame, long last_sound_frame, boo
   for (const auto& s : sounds_between(first_sound_frame, last_sound_frame))
     sounds.push_back({{"frame", s.frame}, {"name", s.name}, {"volume", s.volume}});
   const player_tag& p = the_player;
-  const json state = {
+  json state = {
       {"frame", frame},
       {"game_mode", game_mode},
       {"play_phase", play_phase},

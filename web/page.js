@@ -10,11 +10,18 @@ const STORAGE_PREFIX = 'glyphfall:file:';
 
 // Key codes the game reads are the Windows virtual-key codes, which a
 // browser's keyCode already is, except for left and right modifier keys.
-const SIDED_KEYS = { ShiftLeft: 160, ShiftRight: 161, ControlLeft: 162, ControlRight: 163, AltLeft: 164, AltRight: 165 };
+const SIDED_KEYS = {
+  ShiftLeft: 160,
+  ShiftRight: 161,
+  ControlLeft: 162,
+  ControlRight: 163,
+  AltLeft: 164,
+  AltRight: 165
+};
 
 function pageParams() {
   const query = new URLSearchParams(location.search);
-  return { seed: query.get('seed'), stepped: query.has('stepped') };
+  return {seed: query.get('seed'), stepped: query.has('stepped')};
 }
 
 // ---- The canvas: letterboxed, and sharp (a whole number of screen pixels
@@ -57,7 +64,9 @@ function keepFiles(FS) {
       let text = '';
       for (const b of bytes) text += String.fromCharCode(b);
       localStorage.setItem(STORAGE_PREFIX + path, btoa(text));
-    } catch (e) { /* a file that went away before we could read it */ }
+    } catch (e) {
+      // a file that went away before we could read it
+    }
   };
   const close = FS.close;
   FS.close = function(stream) {
@@ -85,7 +94,7 @@ function keepFiles(FS) {
 function startAudio(module) {
   const AudioContext = window.AudioContext || window.webkitAudioContext;
   if (!AudioContext) return null;
-  const context = new AudioContext({ sampleRate: 44100 });
+  const context = new AudioContext({sampleRate: 44100});
   const node = context.createScriptProcessor(2048, 0, 2);
   node.onaudioprocess = (event) => {
     const left = event.outputBuffer.getChannelData(0), right = event.outputBuffer.getChannelData(1);
@@ -106,7 +115,10 @@ function startGlyphfall() {
   const canvas = document.getElementById('game');
   const note = document.getElementById('note');
   const api = (window.glyphfall = {
-    frame: 0, stepped: params.stepped, exited: false, audio: null,
+    frame: 0,
+    stepped: params.stepped,
+    exited: false,
+    audio: null,
     workMs: [],  // main-thread time of each frame, from waking to the next wait
   });
   let module = null;
@@ -122,17 +134,21 @@ function startGlyphfall() {
     canvas,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    preRun: [(m) => { restoreFiles(m.FS); keepFiles(m.FS); }],
+    preRun: [(m) => {
+      restoreFiles(m.FS);
+      keepFiles(m.FS);
+    }],
     glyphfallOpenCanvas: (width, height) => {
       canvas.width = width;
       canvas.height = height;
       fitCanvas(canvas);
     },
     glyphfallShowFrame: (() => {
-      const context = canvas.getContext('2d', { alpha: false });
+      const context = canvas.getContext('2d', {alpha: false});
       let image = null;
       return (rgba, width, height) => {
-        if (!image || image.width !== width || image.height !== height) image = context.createImageData(width, height);
+        if (!image || image.width !== width || image.height !== height)
+          image = context.createImageData(width, height);
         image.data.set(rgba);
         context.putImageData(image, 0, 0);
       };
@@ -143,7 +159,9 @@ function startGlyphfall() {
       if (workStart !== null) api.workMs.push(now - workStart);
       workStart = null;
     },
-    glyphfallWoken: () => { workStart = performance.now(); },
+    glyphfallWoken: () => {
+      workStart = performance.now();
+    },
     glyphfallWaitStep: (wake) => {
       if (stepsLeft > 0) {
         --stepsLeft;
@@ -151,7 +169,11 @@ function startGlyphfall() {
         return;
       }
       pendingWake = wake;
-      if (stepDone) { const done = stepDone; stepDone = null; done(api.frame); }
+      if (stepDone) {
+        const done = stepDone;
+        stepDone = null;
+        done(api.frame);
+      }
     },
     onExit: () => {
       api.exited = true;
@@ -174,17 +196,24 @@ function startGlyphfall() {
     }
   });
   api.waitingFrame = () => new Promise((resolve) => {
-    if (pendingWake) resolve(api.frame); else stepDone = resolve;
+    if (pendingWake) resolve(api.frame);
+    else stepDone = resolve;
   });
   api.state = () => JSON.parse(module.UTF8ToString(module._web_state()));
   api.traceLine = () => module.UTF8ToString(module._web_trace_line());
   api.writeFile = (file, bytes) => module.FS.writeFile(file, new Uint8Array(bytes));
-  const saveFiles = () => { if (module && !api.exited) module._web_save_files(); };
+  const saveFiles = () => {
+    if (module && !api.exited) module._web_save_files();
+  };
   window.addEventListener('pagehide', saveFiles);
-  document.addEventListener('visibilitychange', () => { if (document.hidden) saveFiles(); });
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) saveFiles();
+  });
 
   // ---- Input
-  const send = (kind, a, b) => { if (module) module._web_input(kind, a, b); };
+  const send = (kind, a, b) => {
+    if (module) module._web_input(kind, a, b);
+  };
   const gamePoint = (event) => {
     const box = canvas.getBoundingClientRect();
     const x = Math.floor((event.clientX - box.left) * GAME_WIDTH / box.width);
@@ -201,7 +230,7 @@ function startGlyphfall() {
     canvas.focus();
     firstGesture();
     send(0, ...gamePoint(event));
-    const button = { 0: 1, 2: 2, 1: 3 }[event.button];
+    const button = {0: 1, 2: 2, 1: 3}[event.button];
     if (button) send(1, button, 0);
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
@@ -219,10 +248,16 @@ function startGlyphfall() {
       send(2, vk, 0);
     }
   });
-  document.getElementById('full').addEventListener('click', () => { firstGesture(); toggleFullScreen(canvas); });
+  document.getElementById('full').addEventListener('click', () => {
+    firstGesture();
+    toggleFullScreen(canvas);
+  });
   window.addEventListener('resize', () => fitCanvas(canvas));
   fitCanvas(canvas);
   canvas.focus();
 
-  Glyphfall(config).then((m) => { module = m; api.module = m; });
+  Glyphfall(config).then((m) => {
+    module = m;
+    api.module = m;
+  });
 }

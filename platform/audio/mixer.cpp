@@ -37,6 +37,7 @@ std::vector<side_weights> layout_of(int channels) {
   }};
   if (channels < static_cast<int>(layouts.size())) return layouts[channels];
   std::vector<side_weights> alternating;  // no known layout: alternate sides
+  alternating.reserve(static_cast<std::size_t>(channels));
   for (int c = 0; c < channels; ++c) alternating.push_back(c % 2 == 0 ? BACK_LEFT : BACK_RIGHT);
   return alternating;
 }
@@ -224,7 +225,7 @@ void mixer::mix(std::int16_t* out, int frames) {
   // can resume them any more.
   std::erase_if(live_, [](const Channel& ch) { return ch->ended || (ch->paused && ch.use_count() == 1); });
   const bool silent = muted_;
-  for (std::size_t i = 0; i < sum_.size(); ++i) out[i] = silent ? 0 : clamp16(sum_[i]);
+  for (std::size_t i = 0; i < sum_.size(); ++i) out[i] = silent ? std::int16_t{0} : clamp16(sum_[i]);
 }
 
 // The position moves on whether or not the samples under it are decoded yet
@@ -243,8 +244,8 @@ void mixer::mix_channel(channel& ch, std::vector<std::int32_t>& sum) {
     const std::int64_t at = streamed ? ch.streamed : ch.position;
     if (heard && at < decoded) {
       const std::int16_t* frame = pcm + (streamed ? at % snd.ring : at) * 2;
-      sum[i * 2] += static_cast<std::int32_t>(frame[0] * ch.volume);
-      sum[i * 2 + 1] += static_cast<std::int32_t>(frame[1] * ch.volume);
+      sum[i * 2] += static_cast<std::int32_t>(static_cast<float>(frame[0]) * ch.volume);
+      sum[i * 2 + 1] += static_cast<std::int32_t>(static_cast<float>(frame[1]) * ch.volume);
     }
     ++ch.streamed;
     if (++ch.position >= snd.frames) {

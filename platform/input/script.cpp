@@ -40,43 +40,55 @@ bool key_code(const std::string& word, int& vk) {
   return true;
 }
 
-}  // namespace
-
-bool parse_event_words(const std::vector<std::string>& w, script_event& e, bool with_recorded_kinds) {
-  if (w.size() < 2 || !to_long(w[0], e.frame) || e.frame < 0) return false;
+// Events only a recording writes: the middle button, a gamepad plugged in or out.
+bool recorded_kind(const std::vector<std::string>& w, script_event& e) {
   const std::string& verb = w[1];
-  if (with_recorded_kinds && verb == "click" && w.size() == 3 && w[2] == "middle") {
+  if (verb == "click" && w.size() == 3 && w[2] == "middle") {
     e.kind = script_event::click;
     e.a = 3;
     return true;
   }
-  if (with_recorded_kinds && verb == "joy" && w.size() == 3 && (w[2] == "attach" || w[2] == "remove")) {
+  if (verb == "joy" && w.size() == 3 && (w[2] == "attach" || w[2] == "remove")) {
     e.kind = w[2] == "attach" ? script_event::joy_attach : script_event::joy_remove;
     return true;
   }
+  return false;
+}
+
+bool click_button(const std::string& word, int& button) {
+  if (word == "left") button = 1;
+  else if (word == "right") button = 2;
+  else return false;
+  return true;
+}
+
+bool joy_event(const std::vector<std::string>& w, script_event& e) {
+  if (w.size() == 4 && w[2] == "button") {
+    e.kind = script_event::joy_button;
+    return to_int(w[3], e.a) && e.a >= 0 && e.a < 16;
+  }
+  if (w.size() == 5 && w[2] == "axis") {
+    e.kind = script_event::joy_axis;
+    return to_axis(w[3], e.fx) && to_axis(w[4], e.fy);
+  }
+  return false;
+}
+
+bool player_event(const std::vector<std::string>& w, script_event& e) {
+  const std::string& verb = w[1];
   if (verb == "move" && w.size() == 4) {
     e.kind = script_event::move;
     return to_int(w[2], e.a) && to_int(w[3], e.b);
   }
   if (verb == "click" && w.size() == 3) {
     e.kind = script_event::click;
-    if (w[2] == "left") e.a = 1;
-    else if (w[2] == "right") e.a = 2;
-    else return false;
-    return true;
+    return click_button(w[2], e.a);
   }
   if (verb == "key" && w.size() == 3) {
     e.kind = script_event::key;
     return key_code(w[2], e.a);
   }
-  if (verb == "joy" && w.size() == 4 && w[2] == "button") {
-    e.kind = script_event::joy_button;
-    return to_int(w[3], e.a) && e.a >= 0 && e.a < 16;
-  }
-  if (verb == "joy" && w.size() == 5 && w[2] == "axis") {
-    e.kind = script_event::joy_axis;
-    return to_axis(w[3], e.fx) && to_axis(w[4], e.fy);
-  }
+  if (verb == "joy") return joy_event(w, e);
   if (verb == "close" && w.size() == 2) {
     e.kind = script_event::close_window;
     return true;
@@ -86,6 +98,14 @@ bool parse_event_words(const std::vector<std::string>& w, script_event& e, bool 
     return to_int(w[2], e.a) && e.a >= 0;
   }
   return false;
+}
+
+}  // namespace
+
+bool parse_event_words(const std::vector<std::string>& w, script_event& e, bool with_recorded_kinds) {
+  if (w.size() < 2 || !to_long(w[0], e.frame) || e.frame < 0) return false;
+  if (with_recorded_kinds && recorded_kind(w, e)) return true;
+  return player_event(w, e);
 }
 
 namespace {

@@ -3,8 +3,6 @@
 // black bars; and the way back from window pixels to game pixels.
 #pragma once
 
-#include <cstdint>
-
 struct letterbox {
   int x = 0, y = 0;           // top-left of the picture in the window, pixels
   int width = 0, height = 0;  // size of the picture, pixels
@@ -18,8 +16,3 @@ struct letterbox {
   // The window pixel at the centre of a game pixel.
   void to_window(int gx, int gy, int frame_w, int frame_h, int& wx, int& wy) const;
 };
-
-// Nearest-pixel scaling of the frame into the picture's rectangle of a 32-bit
-// window surface; the bars around it are cleared to black.
-void present_scaled(const std::uint32_t* frame, int frame_w, int frame_h, std::uint32_t* window, int window_w,
-                    int window_h, int pitch_pixels, const letterbox& box);

@@ -131,7 +131,7 @@ void frame_scaler::prepare(int frame_w, int frame_h, const letterbox& box) {
     edge_weight_[static_cast<std::size_t>(a)] = columns_.w[i];
     pick_[i] = frame_w + a;
   }
-  shown_.resize(static_cast<std::size_t>(2 * frame_w));
+  shown_.resize(2 * static_cast<std::size_t>(frame_w));
   find_runs(frame_w);
   // Runs are written four columns at a time and may reach past the end.
   for (auto& row : widened_) row.assign(static_cast<std::size_t>(box.width) + 4, 0);

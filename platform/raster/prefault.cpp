@@ -15,9 +15,9 @@ void populate_for_writing(void* data, std::size_t bytes) {
   static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   // The pages holding the block's first and last bytes are mapped, and the
   // call changes no byte, so the rounding out may take in a neighbour's.
-  const auto begin = reinterpret_cast<std::uintptr_t>(data) / page * page;
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes + page - 1) / page * page;
-  madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+  const std::size_t before = reinterpret_cast<std::uintptr_t>(data) % page;  // into its first page
+  const std::size_t length = (before + bytes + page - 1) / page * page;
+  madvise(static_cast<char*>(data) - before, length, MADV_POPULATE_WRITE);
 #else
   (void)data;
   (void)bytes;

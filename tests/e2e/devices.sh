@@ -74,7 +74,7 @@ for sig in TERM INT HUP QUIT; do
   to_title
   xdotool windowminimize "$WID"
   sleep 0.5
-  if [ -n "$WM_PID" ]; then  # minimised, the game presents no frames
+  if [ -n "$PRIVATE_X_WM_PID" ]; then  # minimised, the game presents no frames
     frames=$(wc -l <"$WORK/trace.jsonl")
     sleep 0.3
     [ "$(wc -l <"$WORK/trace.jsonl")" = "$frames" ] || fail "SIG$sig: minimised, the game went on"
@@ -108,8 +108,7 @@ expect_saved "close during the splash"
 # the status is not 0.
 start_game
 to_title
-kill "$XVFB_PID"
-XVFB_PID=""
+kill "$PRIVATE_X_SERVER_PID"
 wait_for_end "display lost"
 [ "$status" != 0 ] || fail "display lost: status 0"
 expect_saved "display lost"

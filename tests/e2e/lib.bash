@@ -2,37 +2,23 @@
 # helpers to wait for the game and read its trace.
 # Sourced; expects $BIN (the game) and sets $WORK (a scratch folder).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/private_x.bash"
 
 WORK=$(mktemp -d)
 # Windowed play records into the player's data folder: keep it in ours.
 export XDG_DATA_HOME="$WORK/xdg"
 # The player's settings stay in the scratch folder, away from the real ones.
 export XDG_CONFIG_HOME="$WORK/config"
-XVFB_PID=""
-WM_PID=""
 GAME_PID=""
 
 cleanup() {
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
-  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  stop_private_x
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-start_display() {
-  local n=77
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  if command -v openbox >/dev/null; then
-    openbox >/dev/null 2>&1 &
-    WM_PID=$!
-    sleep 0.5
-  fi
-}
+start_display() { start_private_x 77; }
 
 # A home folder for the game: its sounds, and room for the best score.
 make_home() {

@@ -41,7 +41,7 @@ const picture_case pictures[] = {
     {"media/logo.png", 420, 236},
 };
 
-TEST(MediaPictures, every_picture_is_8_bit_rgb_without_alpha_at_its_size) {
+TEST(media_pictures, every_picture_is_8_bit_rgb_without_alpha_at_its_size) {
   for (const auto& c : pictures) {
     SCOPED_TRACE(c.file);
     const auto bytes = read_source_file(c.file);
@@ -74,7 +74,7 @@ std::vector<rect> sheet_rectangles() {
   return r;
 }
 
-TEST(MediaSpriteSheetTable, every_frame_lies_inside_the_sheet_and_apart_from_the_others) {
+TEST(media_sprite_sheet_table, every_frame_lies_inside_the_sheet_and_apart_from_the_others) {
   const auto rects = sheet_rectangles();
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const rect& a = rects[i];
@@ -91,7 +91,7 @@ TEST(MediaSpriteSheetTable, every_frame_lies_inside_the_sheet_and_apart_from_the
   }
 }
 
-class MediaSpriteSheet : public ::testing::Test {
+class media_sprite_sheet_test : public ::testing::Test {
  protected:
   void SetUp() override {
     sheet = decode_png(read_source_file("media/sprites.png"), 0);
@@ -109,7 +109,7 @@ class MediaSpriteSheet : public ::testing::Test {
   std::shared_ptr<image> sheet;
 };
 
-TEST_F(MediaSpriteSheet, every_rectangle_holds_a_picture) {
+TEST_F(media_sprite_sheet_test, every_rectangle_holds_a_picture) {
   for (const auto& r : sheet_rectangles()) {
     SCOPED_TRACE(std::string(r.name) + " at " + std::to_string(r.x) + "," + std::to_string(r.y));
     // A real picture, not a stray pixel or two: even the arrow, which keeps
@@ -118,7 +118,7 @@ TEST_F(MediaSpriteSheet, every_rectangle_holds_a_picture) {
   }
 }
 
-TEST_F(MediaSpriteSheet, border_lines_and_the_space_between_rectangles_are_pure_black) {
+TEST_F(media_sprite_sheet_test, border_lines_and_the_space_between_rectangles_are_pure_black) {
   const auto rects = sheet_rectangles();
   int stray = 0;
   for (int y = 0; y < sheet->height; ++y) {
@@ -134,7 +134,7 @@ TEST_F(MediaSpriteSheet, border_lines_and_the_space_between_rectangles_are_pure_
   EXPECT_EQ(stray, 0);
 }
 
-TEST_F(MediaSpriteSheet, the_arrow_pointer_has_its_tip_on_the_frame_top_left_pixel) {
+TEST_F(media_sprite_sheet_test, the_arrow_pointer_has_its_tip_on_the_frame_top_left_pixel) {
   // Frame 9 is drawn centred on the pointer, its tip 24 pixels left of and
   // 25 above it: the tip is pixel (0, 0), the first drawn in reading order,
   // and the arrow keeps to the frame's upper left quarter.
@@ -151,7 +151,7 @@ TEST_F(MediaSpriteSheet, the_arrow_pointer_has_its_tip_on_the_frame_top_left_pix
   }
 }
 
-TEST(MediaPictures, the_backdrop_has_no_pure_black_pixel) {
+TEST(media_pictures, the_backdrop_has_no_pure_black_pixel) {
   const auto img = decode_png(read_source_file("media/backdrop.png"), 0);
   ASSERT_TRUE(img);
   const auto& px = img->frames[0];
@@ -180,7 +180,7 @@ double rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t cou
   return std::sqrt(sum / static_cast<double>(count));
 }
 
-TEST(MediaSounds, each_sound_decodes_at_44100_stereo_within_its_length_and_level) {
+TEST(media_sounds, each_sound_decodes_at_44100_stereo_within_its_length_and_level) {
   for (const auto& c : sounds) {
     SCOPED_TRACE(c.name);
     const auto audio = decode_ogg(read_source_file(std::string("data/") + c.name + ".ogg"));
@@ -197,7 +197,7 @@ TEST(MediaSounds, each_sound_decodes_at_44100_stereo_within_its_length_and_level
   }
 }
 
-TEST(MediaSounds, effects_start_and_end_without_a_click) {
+TEST(media_sounds, effects_start_and_end_without_a_click) {
   for (const auto& c : sounds) {
     if (c.max_seconds > 3.0) continue;
     SCOPED_TRACE(c.name);
@@ -215,7 +215,7 @@ TEST(MediaSounds, effects_start_and_end_without_a_click) {
 // A sound cut off mid-note clicks: a millisecond loud enough to hear (above
 // about -30 dBFS) followed at once by a near-silent one (below about -47 dBFS).
 // Every note must fade out instead.
-TEST(MediaSounds, effects_never_fall_silent_in_one_step) {
+TEST(media_sounds, effects_never_fall_silent_in_one_step) {
   constexpr std::size_t ms = 44;  // one millisecond of frames at 44100 Hz
   for (const auto& c : sounds) {
     if (c.max_seconds > 3.0) continue;
@@ -231,7 +231,7 @@ TEST(MediaSounds, effects_never_fall_silent_in_one_step) {
   }
 }
 
-TEST(MediaSounds, looping_tracks_run_from_their_end_into_their_start_without_a_jump) {
+TEST(media_sounds, looping_tracks_run_from_their_end_into_their_start_without_a_jump) {
   for (const auto& c : sounds) {
     if (!c.loops) continue;
     SCOPED_TRACE(c.name);

@@ -10,7 +10,7 @@
 #include "platform/audio/mixer.h"
 #include "platform/images/decode_png.h"
 #include "platform/platform.h"
-#include "tests/shell/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void expect_same_picture(const image& got, const image& want) {
 
 // Each carried picture, taken masked or plain, is what decoding it then
 // would give; each is handed over once, so a second load decodes its own.
-TEST(LoadingAhead, give_each_carried_picture_once_as_decoding_it_would) {
+TEST(loading_ahead, give_each_carried_picture_once_as_decoding_it_would) {
   load_ahead();
   load_ahead();  // a second start changes nothing
   int taken = 0;
@@ -49,7 +49,7 @@ TEST(LoadingAhead, give_each_carried_picture_once_as_decoding_it_would) {
   EXPECT_EQ(take_picture_decoded_ahead("no-such-picture.png", 0), nullptr);
 }
 
-TEST(LoadingAhead, loading_a_carried_picture_twice_gives_two_pictures) {
+TEST(loading_ahead, loading_a_carried_picture_twice_gives_two_pictures) {
   load_ahead();
   const Image first = load_image("embedded::logo.png", 9);
   const Image second = load_image("embedded::logo.png", 9);

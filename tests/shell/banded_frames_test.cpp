@@ -119,7 +119,7 @@ TEST_P(banded_frames_test, title_wave_and_rockets_match_one_pass_drawing) {
 }
 
 // -1: the split follows the work; the others put it at fixed rows.
-INSTANTIATE_TEST_SUITE_P(Splits, banded_frames_test, ::testing::Values(-1, 1, 301),
+INSTANTIATE_TEST_SUITE_P(splits, banded_frames_test, ::testing::Values(-1, 1, 301),
                          [](const auto& test_case) {
                            return test_case.param < 0 ? std::string("moving")
                                                       : "row_" + std::to_string(test_case.param);

@@ -11,7 +11,7 @@
 
 #include "shell/command_line.h"
 #include "shell/version.h"
-#include "tests/shell/program_run.h"
+#include "tests/support/program_run.h"
 #include <gtest/gtest.h>
 
 namespace {

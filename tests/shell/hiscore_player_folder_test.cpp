@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/shell/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace {
 

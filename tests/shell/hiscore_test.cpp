@@ -20,8 +20,8 @@
 #include "platform/startup.h"
 #include "play/state.h"
 #include "shell/hiscore.h"
-#include "tests/shell/program_run.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/backends/replay/recording.h"
 #include "shell/replay_folder.h"
 #include "shell/version.h"
-#include "tests/shell/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shell/settings.h"
-#include "tests/shell/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // play the game (past the splash, a game started, a letter shot, a pause),
 // the state the page offers says so, and the canvas shows exactly the frame
 // the desktop program draws for the same input.
-import { test, before, after } from 'node:test';
+import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync, mkdirSync, cpSync, readdirSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import {execFileSync, spawn} from 'node:child_process';
+import {mkdtempSync, readFileSync, writeFileSync, mkdirSync, cpSync, readdirSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
@@ -20,18 +20,24 @@ const SEED = 5;
 let server, browser, base;
 
 before(async () => {
-  server = spawn('python3', [path.join(root, 'web/serve.py'), webBuild, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  server = spawn(
+      'python3', [path.join(root, 'web/serve.py'), webBuild, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
   base = await new Promise((resolve, reject) => {
-    server.stdout.on('data', (d) => { const m = /http:\/\/[^\s]+/.exec(String(d)); if (m) resolve(m[0]); });
+    server.stdout.on('data', (d) => {
+      const m = /http:\/\/[^\s]+/.exec(String(d));
+      if (m) resolve(m[0]);
+    });
     server.on('exit', () => reject(new Error('the server ended')));
   });
   browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--disable-gpu', '--window-size=1280,960'],
-    defaultViewport: { width: 1280, height: 960, deviceScaleFactor: 1 },
+    args: [
+      '--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--disable-gpu', '--window-size=1280,960'
+    ],
+    defaultViewport: {width: 1280, height: 960, deviceScaleFactor: 1},
   });
-  mkdirSync(shots, { recursive: true });
+  mkdirSync(shots, {recursive: true});
 });
 
 after(async () => {
@@ -41,7 +47,10 @@ after(async () => {
 
 // The page coordinates of the middle of game pixel (x, y).
 async function pagePoint(page, x, y) {
-  const box = await page.$eval('#game', (c) => { const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+  const box = await page.$eval('#game', (c) => {
+    const r = c.getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height];
+  });
   return [box[0] + (x + 0.5) * box[2] / 640, box[1] + (y + 0.5) * box[3] / 480];
 }
 
@@ -50,7 +59,7 @@ async function pagePoint(page, x, y) {
 async function click(page, x, y, button = 'left') {
   const frame = await page.evaluate(() => glyphfall.waitingFrame());
   const [px, py] = await pagePoint(page, x, y);
-  await page.mouse.click(px, py, { button });
+  await page.mouse.click(px, py, {button});
   return [`${frame} move ${x} ${y}`, `${frame} click ${button}`];
 }
 
@@ -69,10 +78,15 @@ function headlessRun(name, command, script, frames) {
   writeFileSync(path.join(dir, 'script'), script.join('\n') + '\n');
   writeFileSync(path.join(shots, 'script.txt'), script.join('\n') + '\n');
   const shot = path.join(shots, `${name}.png`);
-  execFileSync(command[0], [...command.slice(1), '--headless', '--frames', String(frames), '--seed', String(SEED),
-                            '--script', path.join(dir, 'script'), '--trace', path.join(dir, 'trace'),
-                            '--shot', `${frames - 1}:${shot}`, '--home', dir], { stdio: 'inherit' });
-  return { trace: readFileSync(path.join(dir, 'trace'), 'utf8').split('\n').filter(Boolean), shot };
+  execFileSync(
+      command[0],
+      [
+        ...command.slice(1), '--headless', '--frames', String(frames), '--seed', String(SEED), '--script',
+        path.join(dir, 'script'), '--trace', path.join(dir, 'trace'), '--shot', `${frames - 1}:${shot}`,
+        '--home', dir
+      ],
+      {stdio: 'inherit'});
+  return {trace: readFileSync(path.join(dir, 'trace'), 'utf8').split('\n').filter(Boolean), shot};
 }
 
 // How many canvas pixels differ from a PNG, and by how many levels at most.
@@ -91,7 +105,7 @@ async function canvasAgainst(page, file) {
       if (d > 0) ++pixels;
       levels = Math.max(levels, d);
     }
-    return { pixels, levels };
+    return {pixels, levels};
   }, readFileSync(file).toString('base64'));
 }
 
@@ -99,9 +113,11 @@ test('the page plays the game as the desktop does', async () => {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`); });
+  page.on('response', (r) => {
+    if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`);
+  });
   await page.goto(`${base}/index.html?seed=${SEED}&stepped`);
-  await page.waitForFunction(() => window.glyphfall && glyphfall.frame >= 1, { timeout: 60000 });
+  await page.waitForFunction(() => window.glyphfall && glyphfall.frame >= 1, {timeout: 60000});
 
   const script = [];
   await stepTo(page, 1);
@@ -115,9 +131,10 @@ test('the page plays the game as the desktop does', async () => {
   script.push(...await click(page, Math.round(bee.x), Math.round(bee.y)));  // shoot that letter
   await stepTo(page, 160);
   const shot = await page.evaluate(() => glyphfall.state());
-  assert.ok(shot.player.guess < settled.player.guess || shot.letters_left < settled.letters_left,
-            `the letter ${bee.letter} was taken: tries ${settled.player.guess} -> ${shot.player.guess}, ` +
-            `letters left ${settled.letters_left} -> ${shot.letters_left}`);
+  assert.ok(
+      shot.player.guess < settled.player.guess || shot.letters_left < settled.letters_left,
+      `the letter ${bee.letter} was taken: tries ${settled.player.guess} -> ${shot.player.guess}, ` +
+          `letters left ${settled.letters_left} -> ${shot.letters_left}`);
   script.push(...await click(page, 300, 300, 'right'));  // pause
   const frames = 200;
   await stepTo(page, frames);
@@ -130,9 +147,11 @@ test('the page plays the game as the desktop does', async () => {
 
   writeFileSync(path.join(shots, 'page-canvas.png'), await (await page.$('#game')).screenshot());
   // The page shows exactly the frame its program draws...
-  const wasm = headlessRun('node', [process.execPath, '--no-experimental-fetch', path.join(webBuild, 'glyphfall-node.js')],
-                           script, frames);
-  assert.deepEqual(await canvasAgainst(page, wasm.shot), { pixels: 0, levels: 0 }, `canvas against ${wasm.shot}`);
+  const wasm = headlessRun(
+      'node', [process.execPath, '--no-experimental-fetch', path.join(webBuild, 'glyphfall-node.js')], script,
+      frames);
+  assert.deepEqual(
+      await canvasAgainst(page, wasm.shot), {pixels: 0, levels: 0}, `canvas against ${wasm.shot}`);
   // ...and that frame is the desktop's, but for a few pixels a level apart
   // (glyph edges; see the notes of the browser build).
   const off = await canvasAgainst(page, desktop.shot);
@@ -144,12 +163,13 @@ test('the page plays the game as the desktop does', async () => {
 test('the best score is kept in the browser across reloads', async () => {
   const page = await browser.newPage();
   const started = async () => {
-    await page.waitForFunction(() => window.glyphfall && glyphfall.frame >= 1, { timeout: 60000 });
+    await page.waitForFunction(() => window.glyphfall && glyphfall.frame >= 1, {timeout: 60000});
     return (await page.evaluate(() => glyphfall.state())).player.best_sc;
   };
   // A best score of 12345 stored by an earlier visit is read at start-up...
   await page.goto(`${base}/page.js`);
-  await page.evaluate(() => localStorage.setItem('glyphfall:file:/data/hiscore.dat', btoa('\x39\x30\x00\x00')));
+  await page.evaluate(
+      () => localStorage.setItem('glyphfall:file:/data/hiscore.dat', btoa('\x39\x30\x00\x00')));
   await page.goto(`${base}/index.html?stepped`);
   assert.equal(await started(), 12345);
   // ...and written back by the game itself when the page goes away.
@@ -165,7 +185,7 @@ test('the menu settings are kept in the browser across reloads', async () => {
   await page.goto(`${base}/page.js`);
   await page.evaluate(() => localStorage.clear());
   const attackMode = async () => {
-    await page.waitForFunction(() => window.glyphfall && glyphfall.frame >= 1, { timeout: 60000 });
+    await page.waitForFunction(() => window.glyphfall && glyphfall.frame >= 1, {timeout: 60000});
     return (await page.evaluate(() => glyphfall.state())).attack_mode;
   };
   await page.goto(`${base}/index.html?stepped`);
@@ -174,10 +194,14 @@ test('the menu settings are kept in the browser across reloads', async () => {
   await click(page, 338, 305);  // past the splash
   await stepTo(page, 5);
   await click(page, 338, 340);  // "Attack Mode"
-  await stepTo(page, 60);  // a change is written once it has held for 30 frames
-  assert.equal((await page.evaluate(() => glyphfall.state())).attack_mode, 1, 'the click turns Attack Mode on');
-  const stored = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.endsWith('settings.ini'))
-    .map((k) => atob(localStorage.getItem(k))).join(''));
+  await stepTo(page, 60);       // a change is written once it has held for 30 frames
+  assert.equal(
+      (await page.evaluate(() => glyphfall.state())).attack_mode, 1, 'the click turns Attack Mode on');
+  const stored = await page.evaluate(
+      () => Object.keys(localStorage)
+                .filter((k) => k.endsWith('settings.ini'))
+                .map((k) => atob(localStorage.getItem(k)))
+                .join(''));
   assert.match(stored, /attack_mode\s*=\s*on/);
   await page.reload();
   assert.equal(await attackMode(), 1, 'the next visit starts with Attack Mode on');

@@ -47,7 +47,7 @@ Channel start(mixer& m, const Sound& snd, float volume = 1.0f) {
   return ch;
 }
 
-TEST(MixerChannels, playing_channels_are_summed_and_clamped_per_side) {
+TEST(mixer_channels, playing_channels_are_summed_and_clamped_per_side) {
   mixer m;
   const Channel a = start(m, stereo_sound({1000, -2000, 30000, -30000}));
   const Channel b = start(m, stereo_sound({500, 700, 5000, -5000}));
@@ -56,14 +56,14 @@ TEST(MixerChannels, playing_channels_are_summed_and_clamped_per_side) {
   EXPECT_EQ(out, (samples{1500, -1300, 32767, -32768}));
 }
 
-TEST(MixerChannels, volume_scales_samples_linearly) {
+TEST(mixer_channels, volume_scales_samples_linearly) {
   mixer m;
   const Channel ch = start(m, ramp_sound({1000, -800}), 0.5f);
   EXPECT_EQ(mix_left(m, 2), (samples{500, -400}));
   EXPECT_FLOAT_EQ(m.volume(ch), 0.5f);
 }
 
-TEST(MixerChannels, cued_channel_waits_paused_until_resumed) {
+TEST(mixer_channels, cued_channel_waits_paused_until_resumed) {
   mixer m;
   const Channel ch = m.cue(ramp_sound({1, 2, 3}));
   EXPECT_FALSE(m.playing(ch));
@@ -73,7 +73,7 @@ TEST(MixerChannels, cued_channel_waits_paused_until_resumed) {
   EXPECT_EQ(mix_left(m, 3), (samples{1, 2, 3}));
 }
 
-TEST(MixerChannels, looping_sound_wraps_sample_exactly_across_calls) {
+TEST(mixer_channels, looping_sound_wraps_sample_exactly_across_calls) {
   mixer m;
   const Channel ch = start(m, ramp_sound({1, 2, 3}, true));
   EXPECT_EQ(mix_left(m, 8), (samples{1, 2, 3, 1, 2, 3, 1, 2}));
@@ -81,7 +81,7 @@ TEST(MixerChannels, looping_sound_wraps_sample_exactly_across_calls) {
   EXPECT_TRUE(m.playing(ch));
 }
 
-TEST(MixerChannels, once_sound_ends_after_its_last_sample) {
+TEST(mixer_channels, once_sound_ends_after_its_last_sample) {
   mixer m;
   const Channel exact = start(m, ramp_sound({1, 2, 3}));
   EXPECT_EQ(mix_left(m, 3), (samples{1, 2, 3}));
@@ -95,7 +95,7 @@ TEST(MixerChannels, once_sound_ends_after_its_last_sample) {
   EXPECT_EQ(m.live_channels(), 0u);
 }
 
-TEST(MixerChannels, silent_channel_keeps_running) {
+TEST(mixer_channels, silent_channel_keeps_running) {
   mixer m;
   const Channel ch = start(m, ramp_sound({1, 2, 3, 4}), 0.0f);
   EXPECT_EQ(mix_left(m, 2), (samples{0, 0}));
@@ -105,7 +105,7 @@ TEST(MixerChannels, silent_channel_keeps_running) {
   EXPECT_FALSE(m.playing(ch));
 }
 
-TEST(MixerChannels, muted_output_is_silent_while_channels_play_on_at_their_volumes) {
+TEST(mixer_channels, muted_output_is_silent_while_channels_play_on_at_their_volumes) {
   mixer m;
   const Channel ch = start(m, ramp_sound({1, 2, 3, 4, 5}), 0.5f);
   m.set_muted(true);
@@ -116,7 +116,7 @@ TEST(MixerChannels, muted_output_is_silent_while_channels_play_on_at_their_volum
   EXPECT_EQ(mix_left(m, 2), (samples{1, 2}));  // 3 and 4 at half volume, where the sound had got to
 }
 
-TEST(MixerChannels, pause_holds_the_place_and_resume_continues) {
+TEST(mixer_channels, pause_holds_the_place_and_resume_continues) {
   mixer m;
   const Channel ch = start(m, ramp_sound({1, 2, 3, 4}));
   EXPECT_EQ(mix_left(m, 2), (samples{1, 2}));
@@ -128,7 +128,7 @@ TEST(MixerChannels, pause_holds_the_place_and_resume_continues) {
   EXPECT_EQ(mix_left(m, 2), (samples{3, 4}));
 }
 
-TEST(MixerChannels, stop_is_for_good) {
+TEST(mixer_channels, stop_is_for_good) {
   mixer m;
   const Channel ch = start(m, ramp_sound({1, 2, 3, 4}, true));
   EXPECT_EQ(mix_left(m, 1), (samples{1}));
@@ -139,7 +139,7 @@ TEST(MixerChannels, stop_is_for_good) {
   EXPECT_EQ(mix_left(m, 2), (samples{0, 0}));
 }
 
-TEST(MixerChannels, undecoded_stretch_plays_as_silence_and_still_counts) {
+TEST(mixer_channels, undecoded_stretch_plays_as_silence_and_still_counts) {
   mixer m;
   sound_filler filler("track", false, AUDIO_RATE, 4);
   const samples first_half{1, -1, 2, -2};
@@ -151,7 +151,7 @@ TEST(MixerChannels, undecoded_stretch_plays_as_silence_and_still_counts) {
   EXPECT_FALSE(m.playing(ch));
 }
 
-TEST(MixerChannels, channels_nobody_can_resume_are_let_go) {
+TEST(mixer_channels, channels_nobody_can_resume_are_let_go) {
   mixer m;
   const Sound snd = ramp_sound({1, 2, 3, 4});
   m.cue(snd);     // paused, and the handle is dropped
@@ -162,7 +162,7 @@ TEST(MixerChannels, channels_nobody_can_resume_are_let_go) {
   EXPECT_EQ(m.live_channels(), 0u);
 }
 
-TEST(MixerChannels, empty_and_missing_channels_are_ignored) {
+TEST(mixer_channels, empty_and_missing_channels_are_ignored) {
   mixer m;
   const Channel idle = m.cue(nullptr);
   const Channel empty = m.cue(make_silent_sound("gone", true));
@@ -178,7 +178,7 @@ TEST(MixerChannels, empty_and_missing_channels_are_ignored) {
   EXPECT_EQ(m.live_channels(), 0u);
 }
 
-TEST(MixerChannels, volume_is_held_between_zero_and_one) {
+TEST(mixer_channels, volume_is_held_between_zero_and_one) {
   mixer m;
   const Channel ch = m.cue(ramp_sound({1}));
   m.set_volume(ch, 1.5f);
@@ -187,7 +187,7 @@ TEST(MixerChannels, volume_is_held_between_zero_and_one) {
   EXPECT_FLOAT_EQ(m.volume(ch), 0.0f);
 }
 
-TEST(MixerFiller, mono_is_doubled) {
+TEST(mixer_filler, mono_is_doubled) {
   sound_filler filler("m", false, AUDIO_RATE, 2);
   const samples mono{5, -7};
   filler.append(mono.data(), 2, 1);
@@ -195,7 +195,7 @@ TEST(MixerFiller, mono_is_doubled) {
   EXPECT_TRUE(filler.complete());
 }
 
-TEST(MixerFiller, six_channels_fold_into_left_and_right) {
+TEST(mixer_filler, six_channels_fold_into_left_and_right) {
   // front left, centre, front right, back left, back right, low frequency
   struct fold_case {
     samples frame;
@@ -217,7 +217,7 @@ TEST(MixerFiller, six_channels_fold_into_left_and_right) {
   }
 }
 
-TEST(MixerFiller, other_rates_are_resampled_to_the_mixer_rate) {
+TEST(mixer_filler, other_rates_are_resampled_to_the_mixer_rate) {
   sound_filler filler("half", false, AUDIO_RATE / 2, 3);
   const samples source{0, 0, 100, -100, 200, -200};
   filler.append(source.data(), 3, 2);
@@ -225,7 +225,7 @@ TEST(MixerFiller, other_rates_are_resampled_to_the_mixer_rate) {
   EXPECT_EQ(filled(filler), (samples{0, 0, 50, -50, 100, -100, 150, -150, 200, -200, 200, -200}));
 }
 
-TEST(MixerFiller, piecewise_filling_matches_filling_at_once) {
+TEST(mixer_filler, piecewise_filling_matches_filling_at_once) {
   constexpr int rate = 32000;
   constexpr int frames = 1000;
   samples source;

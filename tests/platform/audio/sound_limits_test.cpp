@@ -4,7 +4,7 @@
 
 #include "platform/audio/mixer.h"
 
-TEST(SoundLimits, a_claimed_length_past_ten_minutes_is_cut_to_ten_minutes) {
+TEST(sound_limits, a_claimed_length_past_ten_minutes_is_cut_to_ten_minutes) {
   const struct {
     int rate;
     std::int64_t claimed;

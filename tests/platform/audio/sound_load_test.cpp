@@ -63,7 +63,7 @@ const fixture_case fixture_cases[] = {
     {"six.ogg", 44100, 6, 11025},
 };
 
-TEST(SoundLoad, each_fixture_decodes_to_stereo_at_the_mixer_rate) {
+TEST(sound_load, each_fixture_decodes_to_stereo_at_the_mixer_rate) {
   for (const fixture_case& c : fixture_cases) {
     SCOPED_TRACE(c.file);
     const auto audio = decode_ogg(file_bytes(fixture(c.file)));
@@ -92,7 +92,7 @@ TEST(SoundLoad, each_fixture_decodes_to_stereo_at_the_mixer_rate) {
 // The real game finishes short sounds on a thread of its own: the first packet
 // is there as soon as the sound is loaded, and the rest comes to the same
 // samples as decoding it all at loading.
-TEST(SoundLoad, short_sounds_finished_in_the_background_hold_the_same_samples) {
+TEST(sound_load, short_sounds_finished_in_the_background_hold_the_same_samples) {
   decode_short_sounds_in_background(true);
   for (const fixture_case& c : fixture_cases) {
     SCOPED_TRACE(c.file);
@@ -107,7 +107,7 @@ TEST(SoundLoad, short_sounds_finished_in_the_background_hold_the_same_samples) {
   decode_short_sounds_in_background(false);
 }
 
-TEST(SoundLoad, a_once_sound_plays_its_length_through_the_game_mixer) {
+TEST(sound_load, a_once_sound_plays_its_length_through_the_game_mixer) {
   const Sound snd = load_sound(fixture("mono44.ogg"));
   const Channel ch = cue_sound(snd);
   set_channel_volume(ch, 0.0f);
@@ -121,7 +121,7 @@ TEST(SoundLoad, a_once_sound_plays_its_length_through_the_game_mixer) {
   EXPECT_FALSE(channel_playing(ch));
 }
 
-TEST(SoundLoad, names_are_file_stems_and_backslashes_separate_folders) {
+TEST(sound_load, names_are_file_stems_and_backslashes_separate_folders) {
   const std::string game_style = std::string(GLYPHFALL_SOURCE_DIR) + "\\tests\\fixtures\\audio\\mono44.ogg";
   const Sound snd = load_sound(game_style, LOOPING_SOUND);
   EXPECT_EQ(sound_name(snd), "mono44");
@@ -135,7 +135,7 @@ TEST(SoundLoad, names_are_file_stems_and_backslashes_separate_folders) {
   stop_channel(ch);
 }
 
-TEST(SoundLoad, unusable_files_give_silent_sounds) {
+TEST(sound_load, unusable_files_give_silent_sounds) {
   const std::string cases[] = {
       fixture("no_such_file.ogg"), fixture(""),  // the fixture folder itself
       fixture("empty.ogg"),        fixture("garbage.ogg"),
@@ -161,7 +161,7 @@ Sound load_whole(const std::string& path, int flags = 0) {
   return snd;
 }
 
-TEST(SoundLoad, a_claimed_length_is_not_believed_the_sound_is_what_decodes) {
+TEST(sound_load, a_claimed_length_is_not_believed_the_sound_is_what_decodes) {
   const std::int64_t real = whole_decode(fixture("mono44.ogg")).size() / 2;
   const struct {
     const char* file;
@@ -194,7 +194,7 @@ TEST(SoundLoad, a_claimed_length_is_not_believed_the_sound_is_what_decodes) {
 
 // A header claiming a rate the mixer cannot sensibly resample from is damage:
 // the file is refused, named with the rate it claims.
-TEST(SoundLoad, a_rate_outside_what_the_mixer_plays_is_refused_with_the_files_name) {
+TEST(sound_load, a_rate_outside_what_the_mixer_plays_is_refused_with_the_files_name) {
   const std::string path = fixture("rate1.ogg");
   audio_pump();  // whatever earlier tests left to report
   testing::internal::CaptureStderr();
@@ -210,7 +210,7 @@ TEST(SoundLoad, a_rate_outside_what_the_mixer_plays_is_refused_with_the_files_na
 // libvorbisfile looks for a file's last page from its end backwards, in time
 // growing with the square of whatever junk follows: the loader shows it only
 // the pages. The tail here is sparse, so the test costs no disk.
-TEST(SoundLoad, a_junk_tail_after_the_last_page_is_never_searched) {
+TEST(sound_load, a_junk_tail_after_the_last_page_is_never_searched) {
   const auto folder =
       std::filesystem::temp_directory_path() / ("glyphfall_tail_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
@@ -234,7 +234,7 @@ TEST(SoundLoad, a_junk_tail_after_the_last_page_is_never_searched) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(SoundLoad, unusable_files_are_named_once_on_stderr) {
+TEST(sound_load, unusable_files_are_named_once_on_stderr) {
   // Fresh paths, since a path is only ever reported once per run.
   static int run = 0;
   const auto folder = std::filesystem::temp_directory_path() /
@@ -264,7 +264,7 @@ TEST(SoundLoad, unusable_files_are_named_once_on_stderr) {
 
 // Sounds the game will load only later (the music tracks) are looked for at
 // start-up, so every missing sound is told at once, in one line.
-TEST(SoundLoad, missing_sounds_are_told_in_one_line_naming_the_folder) {
+TEST(sound_load, missing_sounds_are_told_in_one_line_naming_the_folder) {
   const auto folder =
       std::filesystem::temp_directory_path() / ("glyphfall_missing_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
@@ -285,7 +285,7 @@ TEST(SoundLoad, missing_sounds_are_told_in_one_line_naming_the_folder) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(SoundLoad, a_long_sound_is_decoded_while_it_plays) {
+TEST(sound_load, a_long_sound_is_decoded_while_it_plays) {
   const std::string path = fixture("long.ogg");
   const Sound snd = load_sound(path);
   ASSERT_EQ(snd->frames, 5 * 44100);
@@ -315,7 +315,7 @@ TEST(SoundLoad, a_long_sound_is_decoded_while_it_plays) {
 // After a stall longer than the ring (the game held up, the pump not run),
 // what plays is silence or the right frames, never a stale one, and the
 // stream finds its place again.
-TEST(SoundLoad, a_looping_long_sound_streams_each_pass_alike_and_finds_its_place_after_a_stall) {
+TEST(sound_load, a_looping_long_sound_streams_each_pass_alike_and_finds_its_place_after_a_stall) {
   const std::string path = fixture("long.ogg");
   const samples once = whole_decode(path);
   const auto frames = static_cast<std::int64_t>(once.size() / 2);
@@ -357,7 +357,7 @@ TEST(SoundLoad, a_looping_long_sound_streams_each_pass_alike_and_finds_its_place
   }
 }
 
-TEST(SoundLoad, a_dropped_long_sound_does_not_hold_up_the_one_kept) {
+TEST(sound_load, a_dropped_long_sound_does_not_hold_up_the_one_kept) {
   const Sound kept = load_sound(fixture("long.ogg"), LOOPING_SOUND);
   const std::int64_t at_load = kept->decoded.load();
   load_sound(fixture("long.ogg"));  // dropped at once; the pump must let it go

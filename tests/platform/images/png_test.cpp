@@ -16,7 +16,7 @@ std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class PngFile : public ::testing::Test {
+class png_file_test : public ::testing::Test {
  protected:
   void TearDown() override { std::filesystem::remove(path); }
   const std::filesystem::path path =
@@ -25,7 +25,7 @@ class PngFile : public ::testing::Test {
        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
 };
 
-TEST_F(PngFile, a_written_picture_reads_back_pixel_for_pixel) {
+TEST_F(png_file_test, a_written_picture_reads_back_pixel_for_pixel) {
   const std::vector<std::uint32_t> pixels = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0x010203,
                                              0xFFFFFF, 0x808080, 0x000001, 0x123456, 0xFEDCBA,
                                              0x00000F, 0x7F7F00, 0x000000, 0xA0B0C0, 0x0F0F0F};
@@ -48,7 +48,7 @@ TEST_F(PngFile, a_written_picture_reads_back_pixel_for_pixel) {
     EXPECT_EQ(masked->frames[0][i], pixels[i] ? pixels[i] | 0xFF000000 : 0u) << i;
 }
 
-TEST_F(PngFile, unreadable_bytes_give_no_picture) {
+TEST_F(png_file_test, unreadable_bytes_give_no_picture) {
   const std::vector<std::uint32_t> pixels(64 * 64, 0x336699);
   ASSERT_TRUE(encode_png(path.string(), pixels.data(), 64, 64));
   const std::vector<std::uint8_t> good = read_bytes(path);
@@ -65,7 +65,7 @@ TEST_F(PngFile, unreadable_bytes_give_no_picture) {
   EXPECT_EQ(decode_png(scrambled, 0), nullptr);
 }
 
-TEST(PngWrite, fails_where_no_file_can_be_made) {
+TEST(png_write, fails_where_no_file_can_be_made) {
   const std::uint32_t pixel = 0x123456;
   EXPECT_FALSE(encode_png("/nonexistent_folder_for_glyphfall/x.png", &pixel, 1, 1));
 }
@@ -78,16 +78,16 @@ struct colour_type_case {
 
 void PrintTo(const colour_type_case& c, std::ostream* os) { *os << c.name; }
 
-class PngColourTypes : public ::testing::TestWithParam<colour_type_case> {};
+class png_colour_types_test : public ::testing::TestWithParam<colour_type_case> {};
 
-TEST_P(PngColourTypes, every_kind_reads_as_opaque_rgb) {
+TEST_P(png_colour_types_test, every_kind_reads_as_opaque_rgb) {
   const auto img = decode_png(GetParam().bytes, 0);
   ASSERT_TRUE(img);
   EXPECT_EQ(img->frames[0], GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, PngColourTypes,
+    kinds, png_colour_types_test,
     ::testing::Values(
         colour_type_case{"gray8",  // pixels 0 and 200
                          {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(PngMedia, the_game_pictures_decode) {
+TEST(png_media, the_game_pictures_decode) {
   for (const char* name : {"backdrop.png", "sprites.png", "title.png", "logo.png"}) {
     const auto img = decode_png(read_bytes(std::string(GLYPHFALL_SOURCE_DIR) + "/media/" + name), 9);
     ASSERT_TRUE(img) << name;

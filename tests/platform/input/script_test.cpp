@@ -29,9 +29,9 @@ script_event event(script_event::kind_t kind, long frame, int a = 0, int b = 0, 
   return e;
 }
 
-class ScriptLine : public ::testing::TestWithParam<event_case> {};
+class script_line_test : public ::testing::TestWithParam<event_case> {};
 
-TEST_P(ScriptLine, reads_as_its_event) {
+TEST_P(script_line_test, reads_as_its_event) {
   const parsed_script script = parse_script(GetParam().line);
   ASSERT_EQ(script.error, "");
   ASSERT_EQ(script.events.size(), 1u);
@@ -46,7 +46,7 @@ TEST_P(ScriptLine, reads_as_its_event) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Events, ScriptLine,
+    events, script_line_test,
     ::testing::Values(
         event_case{"move", "12 move 320 240", event(script_event::move, 12, 320, 240)},
         event_case{"move_off_the_frame", "3 move -5 700", event(script_event::move, 3, -5, 700)},
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         event_case{"no_newline_at_the_end", "9 close\n", event(script_event::close_window, 9)}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(Script, keeps_file_order_and_skips_blank_and_comment_lines) {
+TEST(script, keeps_file_order_and_skips_blank_and_comment_lines) {
   const parsed_script script =
       parse_script("# a round\n\n5 click left\n   \n2 move 1 2\n5 key space # pause\n");
   ASSERT_EQ(script.error, "");
@@ -78,7 +78,7 @@ TEST(Script, keeps_file_order_and_skips_blank_and_comment_lines) {
   EXPECT_EQ(script.events[2].a, 32);
 }
 
-TEST(Script, an_empty_text_has_no_events_and_no_error) {
+TEST(script, an_empty_text_has_no_events_and_no_error) {
   const parsed_script script = parse_script("");
   EXPECT_EQ(script.error, "");
   EXPECT_TRUE(script.events.empty());
@@ -93,9 +93,9 @@ struct bad_case {
 
 void PrintTo(const bad_case& c, std::ostream* os) { *os << c.name; }
 
-class ScriptBadLine : public ::testing::TestWithParam<bad_case> {};
+class script_bad_line_test : public ::testing::TestWithParam<bad_case> {};
 
-TEST_P(ScriptBadLine, is_refused_with_its_number_and_no_events) {
+TEST_P(script_bad_line_test, is_refused_with_its_number_and_no_events) {
   const parsed_script script = parse_script(GetParam().text);
   EXPECT_EQ(script.error,
             "script line " + std::to_string(GetParam().line) + ": cannot read \"" + GetParam().shown + "\"");
@@ -103,7 +103,7 @@ TEST_P(ScriptBadLine, is_refused_with_its_number_and_no_events) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, ScriptBadLine,
+    lines, script_bad_line_test,
     ::testing::Values(bad_case{"unknown_verb", "1 jump", 1, "1 jump"},
                       bad_case{"no_frame", "click left", 1, "click left"},
                       bad_case{"negative_frame", "-1 click left", 1, "-1 click left"},

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <string>
 
 namespace {
 
@@ -56,25 +56,6 @@ TEST(letterbox_fit, window_and_game_pixels_map_both_ways) {
     EXPECT_EQ(gx, g);
     EXPECT_EQ(gy, g % 480);
   }
-}
-
-TEST(letterbox_present, scales_by_whole_factors_and_blacks_the_bars) {
-  std::vector<std::uint32_t> frame(640 * 480);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) frame[y * 640 + x] = static_cast<std::uint32_t>(x << 12 | y);
-  const int w = 1400, h = 1000;
-  std::vector<std::uint32_t> window(static_cast<std::size_t>(w) * h, 0xFFFFFFFFu);
-  const letterbox box = letterbox::fit(w, h, 640, 480, true);  // factor 2: 1280x960 at (60, 20)
-  present_scaled(frame.data(), 640, 480, window.data(), w, h, w, box);
-  EXPECT_EQ(window[0], 0u);
-  EXPECT_EQ(window[19 * w + 700], 0u);
-  EXPECT_EQ(window[500 * w + 59], 0u);
-  EXPECT_EQ(window[500 * w + 1340], 0u);
-  EXPECT_EQ(window[20 * w + 60], frame[0]);
-  EXPECT_EQ(window[21 * w + 61], frame[0]);
-  EXPECT_EQ(window[22 * w + 62], frame[1 * 640 + 1]);
-  EXPECT_EQ(window[979 * w + 1339], frame[479 * 640 + 639]);
-  EXPECT_EQ(window[980 * w + 700], 0u);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ constexpr std::uint64_t period = ticks_per_second / 60;  // 16,666 whole ticks
 // Frame n of the grid: the fraction of a tick is never dropped for good.
 std::uint64_t on_grid(std::uint64_t n) { return origin + n * ticks_per_second / 60; }
 
-TEST(FramePacer, deadlines_stay_on_the_grid_for_a_minute_of_frames) {
+TEST(frame_pacer, deadlines_stay_on_the_grid_for_a_minute_of_frames) {
   frame_pacer pacer;
   pacer.start(origin, ticks_per_second, 60);
   std::uint64_t due = origin;
@@ -34,7 +34,7 @@ TEST(FramePacer, deadlines_stay_on_the_grid_for_a_minute_of_frames) {
   EXPECT_EQ(due, origin + 60 * ticks_per_second);
 }
 
-TEST(FramePacer, a_frame_late_by_less_than_a_period_keeps_the_grid) {
+TEST(frame_pacer, a_frame_late_by_less_than_a_period_keeps_the_grid) {
   frame_pacer pacer;
   pacer.start(origin, ticks_per_second, 60);
   const std::uint64_t first = pacer.next_deadline(origin);
@@ -44,7 +44,7 @@ TEST(FramePacer, a_frame_late_by_less_than_a_period_keeps_the_grid) {
   EXPECT_EQ(pacer.next_deadline(late), on_grid(2));
 }
 
-TEST(FramePacer, a_stall_longer_than_a_period_starts_the_grid_again_from_the_next_present) {
+TEST(frame_pacer, a_stall_longer_than_a_period_starts_the_grid_again_from_the_next_present) {
   frame_pacer pacer;
   pacer.start(origin, ticks_per_second, 60);
   pacer.presented(pacer.next_deadline(origin));
@@ -57,14 +57,14 @@ TEST(FramePacer, a_stall_longer_than_a_period_starts_the_grid_again_from_the_nex
   EXPECT_EQ(pacer.next_deadline(shown + period), shown + 2 * ticks_per_second / 60);
 }
 
-TEST(FramePacer, a_stall_of_exactly_one_period_still_keeps_the_grid) {
+TEST(frame_pacer, a_stall_of_exactly_one_period_still_keeps_the_grid) {
   frame_pacer pacer;
   pacer.start(origin, ticks_per_second, 60);
   pacer.presented(pacer.next_deadline(origin));
   EXPECT_EQ(pacer.next_deadline(on_grid(2) + period), on_grid(2));
 }
 
-TEST(FramePacer, started_with_its_first_frame_shows_it_at_once_and_keeps_the_grid_after_it) {
+TEST(frame_pacer, started_with_its_first_frame_shows_it_at_once_and_keeps_the_grid_after_it) {
   frame_pacer pacer;
   pacer.start_with_first_frame(origin, ticks_per_second, 60);
   const std::uint64_t ready = origin + 70'000;  // loading took over four periods
@@ -78,7 +78,7 @@ TEST(FramePacer, started_with_its_first_frame_shows_it_at_once_and_keeps_the_gri
   }
 }
 
-TEST(FramePacer, a_rate_of_zero_or_less_paces_at_60_hertz) {
+TEST(frame_pacer, a_rate_of_zero_or_less_paces_at_60_hertz) {
   for (const int hertz : {0, -30}) {
     frame_pacer pacer;
     pacer.start(origin, ticks_per_second, hertz);
@@ -86,7 +86,7 @@ TEST(FramePacer, a_rate_of_zero_or_less_paces_at_60_hertz) {
   }
 }
 
-TEST(FramePacer, paces_other_rates_on_their_own_grid) {
+TEST(frame_pacer, paces_other_rates_on_their_own_grid) {
   frame_pacer pacer;
   pacer.start(0, 1000, 75);  // a millisecond clock, 13.33 ms a frame
   std::uint64_t due = 0;
@@ -103,7 +103,7 @@ std::uint64_t margin_after(const std::vector<std::pair<int, std::uint64_t>>& run
   return margin.ticks();
 }
 
-TEST(WakeMargin, covers_all_but_the_latest_hundredth_of_the_recent_sleeps) {
+TEST(wake_margin, covers_all_but_the_latest_hundredth_of_the_recent_sleeps) {
   struct example {
     const char* what;
     std::vector<std::pair<int, std::uint64_t>> runs;
@@ -134,20 +134,20 @@ std::string report_of(const std::vector<std::uint64_t>& presents, const char* sk
   return std::fgets(line, sizeof line, out.get()) ? line : "";
 }
 
-TEST(FramePacerReport, gives_the_intervals_and_their_deviation_from_the_period) {
+TEST(frame_pacer_report, gives_the_intervals_and_their_deviation_from_the_period) {
   // Four intervals: 16.667, 16.667, 20.000 and 13.333 ms.
   const std::string line = report_of({0, 16'667, 33'334, 53'334, 66'667}, nullptr);
   EXPECT_NE(line.find("intervals 4 mean 16.6668 ms p50 16.6670 ms"), std::string::npos) << line;
   EXPECT_NE(line.find("max-deviation 3.3337 ms max-late 3.3333 ms"), std::string::npos) << line;
 }
 
-TEST(FramePacerReport, leaves_out_the_first_intervals_it_is_told_to_skip) {
+TEST(frame_pacer_report, leaves_out_the_first_intervals_it_is_told_to_skip) {
   const std::string line = report_of({0, 50'000, 66'667, 83'334}, "2");
   EXPECT_NE(line.find("intervals 2 mean 16.6670 ms"), std::string::npos) << line;
   EXPECT_NE(line.find("max-late 0.0003 ms"), std::string::npos) << line;
 }
 
-TEST(FramePacerReport, says_nothing_without_two_presents) {
+TEST(frame_pacer_report, says_nothing_without_two_presents) {
   EXPECT_EQ(report_of({}, nullptr), "");
   EXPECT_EQ(report_of({16'667}, nullptr), "");
   EXPECT_EQ(report_of({0, 16'667, 33'334}, "5"), "");

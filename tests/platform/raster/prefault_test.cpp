@@ -10,7 +10,7 @@ namespace {
 // Giving memory its pages ahead changes no byte, in the block or in the
 // pages it shares with its neighbours; blocks of every alignment and size,
 // too small to bother with or not, are all left alone.
-TEST(Prefault, populating_memory_leaves_every_byte_as_it_was) {
+TEST(prefault, populating_memory_leaves_every_byte_as_it_was) {
   std::vector<std::uint8_t> memory(3 << 20);
   for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<std::uint8_t>(i * 131 + 7);
   const std::vector<std::uint8_t> before = memory;

@@ -94,9 +94,9 @@ std::vector<std::uint32_t> drawn(const std::vector<draw_call>& calls, bool bands
   return {r.pixels(), r.pixels() + W * H};
 }
 
-class RasterBands : public ::testing::TestWithParam<bands_case> {};
+class raster_bands_test : public ::testing::TestWithParam<bands_case> {};
 
-TEST_P(RasterBands, give_the_bytes_of_one_pass_wherever_the_bands_meet) {
+TEST_P(raster_bands_test, give_the_bytes_of_one_pass_wherever_the_bands_meet) {
   const std::vector<draw_call>& calls = GetParam().calls;
   const std::vector<std::uint32_t> one_pass = drawn(calls, false, -1);
   // The frame before drawing is noise: the calls must have changed it.
@@ -113,7 +113,7 @@ TEST_P(RasterBands, give_the_bytes_of_one_pass_wherever_the_bands_meet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Calls, RasterBands,
+    calls, raster_bands_test,
     ::
         testing::
             Values(
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 // Calls wait until the pixels are read; every way of reading draws them.
-TEST(RasterBandsWaiting, reading_or_grabbing_draws_the_waiting_calls) {
+TEST(raster_bands_waiting, reading_or_grabbing_draws_the_waiting_calls) {
   raster r(W, H);
   r.draw_in_bands(true);
   r.draw(rect(0, 0, W, H));
@@ -204,7 +204,7 @@ std::vector<std::uint32_t> noise_then(const std::vector<std::vector<draw_call>>&
   return {r.pixels(), r.pixels() + W * H};
 }
 
-TEST(RasterBandsBehind, frames_drawn_behind_the_caller_give_the_bytes_of_one_pass) {
+TEST(raster_bands_behind, frames_drawn_behind_the_caller_give_the_bytes_of_one_pass) {
   const auto frames = three_frames();
   const std::vector<std::uint32_t> one_pass = noise_then(frames, false);
   for (int attempt = 0; attempt < 50; ++attempt) ASSERT_EQ(noise_then(frames, true), one_pass);
@@ -212,7 +212,7 @@ TEST(RasterBandsBehind, frames_drawn_behind_the_caller_give_the_bytes_of_one_pas
 
 // A frame moved, or let go, while it is drawn waits for the drawing first;
 // a picture it holds outlives the drawing.
-TEST(RasterBandsBehind, a_frame_moved_or_let_go_while_drawing_is_drawn_first) {
+TEST(raster_bands_behind, a_frame_moved_or_let_go_while_drawing_is_drawn_first) {
   const auto frames = three_frames();
   raster one_pass(W, H);
   for (const draw_call& c : frames[0]) one_pass.draw(c);
@@ -246,7 +246,7 @@ TEST(RasterBandsBehind, a_frame_moved_or_let_go_while_drawing_is_drawn_first) {
 // drawn as they come. Frame by frame, the bytes must be those of a clear and
 // then every call in turn: with the backdrop moved, tinted, changed in its
 // pixels, and with the frame written by hand between frames.
-TEST(RasterBandsBehind, a_kept_backdrop_is_redrawn_wherever_calls_drew_over_it) {
+TEST(raster_bands_behind, a_kept_backdrop_is_redrawn_wherever_calls_drew_over_it) {
   for (const bool bands : {true, false}) {
     SCOPED_TRACE(bands ? "in a list drawn in bands" : "drawn as they come");
     image back(W - 10, H - 6, 1, 1);
@@ -304,7 +304,7 @@ TEST(RasterBandsBehind, a_kept_backdrop_is_redrawn_wherever_calls_drew_over_it) 
 // Calls made slowly: the helper draws each whole as it comes, catching up
 // and waiting for the next (a clear waits for the picture after it, which
 // makes it a backdrop's), and the bands draw whatever it has not reached.
-TEST(RasterBandsBehind, calls_drawn_while_more_come_give_the_bytes_of_one_pass) {
+TEST(raster_bands_behind, calls_drawn_while_more_come_give_the_bytes_of_one_pass) {
   image back(W, H, 1, 1);
   for (int i = 0; i < W * H; ++i)
     back.frames[0][static_cast<std::size_t>(i)] =
@@ -345,7 +345,7 @@ TEST(RasterBandsBehind, calls_drawn_while_more_come_give_the_bytes_of_one_pass) 
 
 // The area a frame's calls may touch, counted from the last clear the same
 // way whether the calls wait for the bands or are drawn as they come.
-TEST(RasterArea, counts_the_rectangles_the_calls_reach_since_the_last_clear) {
+TEST(raster_area, counts_the_rectangles_the_calls_reach_since_the_last_clear) {
   struct example {
     const char* what;
     std::vector<draw_call> calls;

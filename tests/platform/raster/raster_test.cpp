@@ -38,7 +38,7 @@ int lit_count(const raster& r) {
 
 // ---- image and mask ------------------------------------------------------------
 
-TEST(RasterImage, new_frames_are_transparent_and_the_mask_keys_on_pure_black) {
+TEST(raster_image, new_frames_are_transparent_and_the_mask_keys_on_pure_black) {
   image masked(3, 1, 2, 1);
   for (const auto& frame : masked.frames)
     for (std::uint32_t p : frame) EXPECT_EQ(p, 0u);
@@ -51,7 +51,7 @@ TEST(RasterImage, new_frames_are_transparent_and_the_mask_keys_on_pure_black) {
   EXPECT_EQ(plain.frames[0], (frame_pixels{0xFF000000, 0xFF000001}));
 }
 
-TEST(RasterImage, frames_made_in_memory_a_drawn_image_gave_back_are_blank_too) {
+TEST(raster_image, frames_made_in_memory_a_drawn_image_gave_back_are_blank_too) {
   for (int round = 0; round < 3; ++round) {
     image img(32, 32, 2, 0);
     for (const auto& frame : img.frames)
@@ -71,13 +71,13 @@ struct blend_case {
 
 void PrintTo(const blend_case& c, std::ostream* os) { *os << c.name; }
 
-class RasterBlend : public ::testing::TestWithParam<blend_case> {};
+class raster_blend_test : public ::testing::TestWithParam<blend_case> {};
 
 // Source: a masked black pixel (A 0), a near-black and a coloured opaque pixel,
 // then glyph-like coverage 128 and 127; opacity 0.25, so w = 64 for the opaque
 // pixels and 32 for the coverage ones. Tinted by (150, 200, 130) the colours
 // become (1, 1, 1), (118, 78, 25) and (150, 200, 130).
-TEST_P(RasterBlend, tints_and_blends_each_pixel_by_the_mode) {
+TEST_P(raster_blend_test, tints_and_blends_each_pixel_by_the_mode) {
   image img(5, 1, 1, 1);
   img.frames[0] = {0x000000, 0x010101, 0xC86432, 0, 0};
   img.apply_mask(0);
@@ -100,7 +100,7 @@ TEST_P(RasterBlend, tints_and_blends_each_pixel_by_the_mode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Modes, RasterBlend,
+    modes, raster_blend_test,
     ::testing::Values(
         // Mask: opacity ignored, A >= 128 written as the tinted colour.
         blend_case{"mask_tinted", 1, true, {0x506070, 0x010101, 0x764E19, 0x96C882, 0x204060}},
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         blend_case{"light", 4, false, {0x506070, 0x506070, 0xFF797D, 0x406080, 0x406080}}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(RasterBlendOpacity, full_opacity_alpha_copies_and_zero_opacity_leaves_the_frame) {
+TEST(raster_blend_opacity, full_opacity_alpha_copies_and_zero_opacity_leaves_the_frame) {
   const image img = raw_image(1, 1, {0xFF804020});
   raster r(2, 1);
   fill(r, 0x112233);
@@ -136,7 +136,7 @@ TEST(RasterBlendOpacity, full_opacity_alpha_copies_and_zero_opacity_leaves_the_f
 // Every coverage from 0 to 255, four pixels at a time and one by one, under
 // opacities whose weights round differently; the expected pixel is worked
 // per channel from the rules, w = (int)(opacity * A + 0.5f).
-TEST(RasterBlendOpacity, every_coverage_weighs_by_the_rounded_opacity) {
+TEST(raster_blend_opacity, every_coverage_weighs_by_the_rounded_opacity) {
   constexpr int count = 256 + 3;  // a ragged end for the one-by-one path
   std::vector<std::uint32_t> source(count);
   for (int i = 0; i < count; ++i) source[i] = static_cast<std::uint32_t>(i % 256) << 24 | 0xF08010;
@@ -177,7 +177,7 @@ TEST(RasterBlendOpacity, every_coverage_weighs_by_the_rounded_opacity) {
 
 #ifdef __SSE2__
 // Eight lanes at a time over every product a blend can make, 0 to 255 * 255.
-TEST(RasterBlendRounding, four_pixels_at_once_divide_every_product_by_255_rounded) {
+TEST(raster_blend_rounding, four_pixels_at_once_divide_every_product_by_255_rounded) {
   for (int first = 0; first <= 255 * 255; first += 8) {
     alignas(16) std::uint16_t in[8], out[8];
     for (int k = 0; k < 8; ++k) in[k] = static_cast<std::uint16_t>(std::min(first + k, 255 * 255));
@@ -191,7 +191,7 @@ TEST(RasterBlendRounding, four_pixels_at_once_divide_every_product_by_255_rounde
 // A masked picture's pixels are clear or opaque, so groups of four often
 // hold no other alpha: every opaque one weighs the same, tinted or not, in a
 // straight copy and on the walked path.
-TEST(RasterBlendOpacity, masked_pictures_weigh_every_opaque_pixel_by_the_rounded_opacity) {
+TEST(raster_blend_opacity, masked_pictures_weigh_every_opaque_pixel_by_the_rounded_opacity) {
   constexpr int count = 64 + 3;
   std::vector<std::uint32_t> source(count), under(count);
   for (int i = 0; i < count; ++i) {
@@ -239,7 +239,7 @@ TEST(RasterBlendOpacity, masked_pictures_weigh_every_opaque_pixel_by_the_rounded
 // White light at full opacity is drawn from a copy of the picture weighed by
 // its alpha: a picture written since, or one of many drawn in a frame drawn
 // behind the caller, must still show its own pixels.
-TEST(RasterBlendOpacity, white_light_shows_each_pictures_pixels_as_they_are_when_drawn) {
+TEST(raster_blend_opacity, white_light_shows_each_pictures_pixels_as_they_are_when_drawn) {
   image img = raw_image(2, 1, {0x80FF0000, 0xFF00FF00});
   raster r(4, 2);
   r.state.blend = 4;
@@ -292,9 +292,9 @@ struct placement_case {
 
 void PrintTo(const placement_case& c, std::ostream* os) { *os << c.name; }
 
-class RasterPlacement : public ::testing::TestWithParam<placement_case> {};
+class raster_placement_test : public ::testing::TestWithParam<placement_case> {};
 
-TEST_P(RasterPlacement, puts_local_pixels_where_the_transform_takes_them) {
+TEST_P(raster_placement_test, puts_local_pixels_where_the_transform_takes_them) {
   const placement_case& c = GetParam();
   image img = numbered_image();
   img.handle_x = c.handle_x;
@@ -313,8 +313,7 @@ TEST_P(RasterPlacement, puts_local_pixels_where_the_transform_takes_them) {
 // Image 4x2; the mid handle is (2, 1). Drawn at (16, 16) unless stated. One
 // case a row, its landings wrapped under it.
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Transforms, RasterPlacement,
+INSTANTIATE_TEST_SUITE_P(transforms, raster_placement_test,
     ::testing::Values(
         placement_case{"plain", 16, 16, 0, 1, 1, 0, 0, 8,
                        {{0, 0, 16, 16}, {3, 0, 19, 16}, {0, 1, 16, 17}, {3, 1, 19, 17}}},
@@ -349,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 // clang-format on
 
-TEST(RasterPlacementAngles, an_odd_angle_covers_about_the_area_and_keeps_the_handle_pixel) {
+TEST(raster_placement_angles, an_odd_angle_covers_about_the_area_and_keeps_the_handle_pixel) {
   // A 20x20 square turned 30 degrees about its centre keeps 400 pixels give or
   // take its rim, and its centre pixel stays under the handle.
   image img(20, 20, 1, 1);
@@ -366,7 +365,7 @@ TEST(RasterPlacementAngles, an_odd_angle_covers_about_the_area_and_keeps_the_han
 // Every screen pixel whose centre maps back inside the frame shows the local
 // pixel it lands on, and no other pixel is touched: checked against the plain
 // inverse mapping for random pictures, handles, angles, scales and positions.
-TEST(RasterPlacementAngles, matches_the_inverse_mapping_pixel_for_pixel) {
+TEST(raster_placement_angles, matches_the_inverse_mapping_pixel_for_pixel) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   for (int trial = 0; trial < 300; ++trial) {
@@ -411,7 +410,7 @@ TEST(RasterPlacementAngles, matches_the_inverse_mapping_pixel_for_pixel) {
 
 // Scaled pictures are sampled four screen pixels at a time with 16-bit
 // columns and rows: frames at and past that width still land pixel for pixel.
-TEST(RasterPlacementAngles, frames_wider_than_16_bit_columns_still_map_pixel_for_pixel) {
+TEST(raster_placement_angles, frames_wider_than_16_bit_columns_still_map_pixel_for_pixel) {
   for (const int w : {32767, 32768, 40000}) {
     image img(w, 2, 1, 0);
     for (int i = 0; i < w * 2; ++i)
@@ -435,7 +434,7 @@ TEST(RasterPlacementAngles, frames_wider_than_16_bit_columns_still_map_pixel_for
 // point, land inside the frame: checked pixel by pixel on every row, for
 // placements whose run ends fall between pixels and ones where they fall
 // exactly on a pixel's centre (whole positions, quarter turns, halves).
-TEST(RasterPlacementRows, each_run_holds_exactly_the_pixels_that_land_inside) {
+TEST(raster_placement_rows, each_run_holds_exactly_the_pixels_that_land_inside) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   image img(24, 24, 1, 0);
@@ -485,7 +484,7 @@ TEST(RasterPlacementRows, each_run_holds_exactly_the_pixels_that_land_inside) {
   EXPECT_GT(runs, 20000);
 }
 
-TEST(RasterClipping, drawing_across_every_edge_keeps_inside_the_frame) {
+TEST(raster_clipping, drawing_across_every_edge_keeps_inside_the_frame) {
   const image img = numbered_image();
   raster r(8, 6);
   r.draw_image(img, -2, -1, 0);  // only local (2,1), (3,1) show
@@ -526,7 +525,7 @@ std::vector<std::pair<int, int>> lit_pixels(const raster& r) {
 
 using pixel_list = std::vector<std::pair<int, int>>;
 
-TEST(RasterLine, steps_one_pixel_per_column_and_can_leave_out_the_end) {
+TEST(raster_line, steps_one_pixel_per_column_and_can_leave_out_the_end) {
   raster r(10, 6);
   r.state.r = 10;
   r.state.g = 20;
@@ -556,7 +555,7 @@ TEST(RasterLine, steps_one_pixel_per_column_and_can_leave_out_the_end) {
   EXPECT_EQ(lit_pixels(r).size(), 10u);
 }
 
-TEST(RasterLine, blends_its_tint_like_an_opaque_pixel) {
+TEST(raster_line, blends_its_tint_like_an_opaque_pixel) {
   raster r(4, 1);
   fill(r, 0x204060);
   r.state.blend = 4;
@@ -570,7 +569,7 @@ TEST(RasterLine, blends_its_tint_like_an_opaque_pixel) {
   EXPECT_EQ(r.pixel(2, 0), 0x204060u);
 }
 
-TEST(RasterRect, fills_the_rounded_span_and_clips) {
+TEST(raster_rect, fills_the_rounded_span_and_clips) {
   raster r(8, 8);
   r.draw_rect(1.5f, 2.4f, 3.0f, 2.2f);  // x 2..4, y 2..4
   pixel_list expected;
@@ -590,7 +589,7 @@ TEST(RasterRect, fills_the_rounded_span_and_clips) {
 
 // ---- clearing and grabbing -----------------------------------------------------
 
-TEST(RasterGrab, copies_the_rectangle_reads_black_outside_and_masks) {
+TEST(raster_grab, copies_the_rectangle_reads_black_outside_and_masks) {
   raster r(8, 8);
   fill(r, 0x123456);
   r.cls();
@@ -624,7 +623,7 @@ image solid(int w, int h) {
 
 // A grabbed frame knows where its visible pixels lie and is placed by that
 // part alone: drawn and collided with, it must act as the whole frame does.
-TEST(RasterGrab, a_grabbed_frame_draws_and_collides_as_the_whole_frame) {
+TEST(raster_grab, a_grabbed_frame_draws_and_collides_as_the_whole_frame) {
   raster sheet(40, 30);
   sheet.state.r = 90;
   sheet.draw_rect(9, 7, 6, 9);
@@ -676,7 +675,7 @@ TEST(RasterGrab, a_grabbed_frame_draws_and_collides_as_the_whole_frame) {
   EXPECT_GT(overlaps, 0);
 }
 
-TEST(RasterCollide, squares_collide_only_when_they_share_a_pixel) {
+TEST(raster_collide, squares_collide_only_when_they_share_a_pixel) {
   const image square = solid(4, 4);
   EXPECT_TRUE(images_overlap(square, 0, 0, 0, square, 3, 3, 0, 0, 1, 1));              // one shared pixel
   EXPECT_FALSE(images_overlap(square, 0, 0, 0, square, 4, 0, 0, 0, 1, 1));             // edge to edge
@@ -686,7 +685,7 @@ TEST(RasterCollide, squares_collide_only_when_they_share_a_pixel) {
   EXPECT_FALSE(images_overlap(square, 0, 0, 0, square, 3, 3, 0, 0, 0, 1));             // vanished
 }
 
-TEST(RasterCollide, transparent_pixels_never_collide) {
+TEST(raster_collide, transparent_pixels_never_collide) {
   // Left half opaque, right half masked black.
   image half(4, 2, 2, 1);
   half.frames[1] = {0xFFFFFF, 0xFFFFFF, 0, 0, 0xFFFFFF, 0xFFFFFF, 0, 0};
@@ -698,7 +697,7 @@ TEST(RasterCollide, transparent_pixels_never_collide) {
   EXPECT_FALSE(images_overlap(half, 10, 10, 0, dot, 11, 11, 0, 0, 1, 1));  // empty frame
 }
 
-TEST(RasterCollide, rotation_turns_both_images) {
+TEST(raster_collide, rotation_turns_both_images) {
   const image bar = solid(4, 1);
   // Turned 90 degrees, a bar at (10, 10) covers column 9, rows 10..13.
   EXPECT_TRUE(images_overlap(bar, 10, 10, 0, bar, 10, 13, 0, 90, 1, 1));
@@ -707,7 +706,7 @@ TEST(RasterCollide, rotation_turns_both_images) {
 }
 
 // Collision must agree with what drawing shows, pixel for pixel.
-TEST(RasterCollide, agrees_with_the_pixels_drawing_covers) {
+TEST(raster_collide, agrees_with_the_pixels_drawing_covers) {
   image ring(7, 5, 1, 1);
   for (int v = 0; v < 5; ++v)
     for (int u = 0; u < 7; ++u) ring.frames[0][v * 7 + u] = (u == 3 && v == 2) || u == 6 ? 0 : 0xFFFFFF;

@@ -42,7 +42,7 @@ found_run run_by_pixels(const placement& p, int py, int x0, int x1) {
 // inside: turns of every size (the quarter turns' zero steps are left to
 // clip_row), flips, scales from tiny to large, run ends on pixel centres,
 // and columns cut short as the frame's edges cut them.
-TEST(RowWalk, each_row_holds_exactly_the_pixels_that_land_inside) {
+TEST(row_walk, each_row_holds_exactly_the_pixels_that_land_inside) {
   std::mt19937 rng(23);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   image img(40, 40, 1, 0);

@@ -49,22 +49,22 @@ const reference references[] = {
 
 double radians(float degrees) { return degrees * std::numbers::pi / 180.0; }
 
-class TrigReference : public ::testing::TestWithParam<reference> {};
+class trig_reference_test : public ::testing::TestWithParam<reference> {};
 
-TEST_P(TrigReference, IsTheExactValueRounded) {
+TEST_P(trig_reference_test, is_the_exact_value_rounded) {
   const reference& r = GetParam();
   EXPECT_EQ(steady_sin(radians(r.degrees)), r.sine) << std::hexfloat << steady_sin(radians(r.degrees));
   EXPECT_EQ(steady_cos(radians(r.degrees)), r.cosine) << std::hexfloat << steady_cos(radians(r.degrees));
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, TrigReference, ::testing::ValuesIn(references),
+INSTANTIATE_TEST_SUITE_P(angles, trig_reference_test, ::testing::ValuesIn(references),
                          [](const ::testing::TestParamInfo<reference>& test_case) {
                            return "index_" + std::to_string(test_case.index);
                          });
 
 // Within one unit in the last place of the system's own results over many
 // turns, and odd / even as sine and cosine are.
-TEST(Trig, AgreesWithTheSystemToTheLastBitAndKeepsSymmetry) {
+TEST(trig, agrees_with_the_system_to_the_last_bit_and_keeps_symmetry) {
   long differing = 0, total = 0;
   for (float degrees = -1080.0f; degrees < 1080.0f; degrees += 0.0137f) {
     const double x = radians(degrees);
@@ -83,7 +83,7 @@ TEST(Trig, AgreesWithTheSystemToTheLastBitAndKeepsSymmetry) {
 // The quick sum rounds exactly as the full one: at every float angle the game
 // turns by in a band of turns, at random angles far out, and next to the
 // quarter turns where the reduced angle is tiny.
-TEST(Trig, QuickSumRoundsAsTheFullSeriesEverywhere) {
+TEST(trig, quick_sum_rounds_as_the_full_series_everywhere) {
   const auto same = [](double x) {
     ASSERT_EQ(steady_sin(x), full_series_sin(x)) << std::hexfloat << x;
     ASSERT_EQ(steady_cos(x), full_series_cos(x)) << std::hexfloat << x;
@@ -104,7 +104,7 @@ TEST(Trig, QuickSumRoundsAsTheFullSeriesEverywhere) {
     }
 }
 
-TEST(Trig, QuarterTurnsAndNonFiniteAngles) {
+TEST(trig, quarter_turns_and_non_finite_angles) {
   EXPECT_EQ(steady_sin(0.0), 0.0);
   EXPECT_EQ(steady_cos(0.0), 1.0);
   EXPECT_EQ(steady_sin(std::numbers::pi / 2), 1.0);
@@ -115,7 +115,7 @@ TEST(Trig, QuarterTurnsAndNonFiniteAngles) {
 
 // Cosine and sine worked out together share one reduction: each must be the
 // value worked out alone, bit for bit, in every quarter turn and at the edges.
-TEST(Trig, BothAtOnceGiveTheValuesOfEachAlone) {
+TEST(trig, both_at_once_give_the_values_of_each_alone) {
   const auto same = [](double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
            (std::isnan(a) && std::isnan(b));
@@ -139,7 +139,7 @@ TEST(Trig, BothAtOnceGiveTheValuesOfEachAlone) {
 // The game's sine and cosine in degrees remember their last answer: asked the
 // same again, or something else in between, they give the steady value of the
 // angle asked, down to the sign of a zero.
-TEST(Trig, DegreesGiveTheSteadyValueWhateverWasAskedBefore) {
+TEST(trig, degrees_give_the_steady_value_whatever_was_asked_before) {
   const auto same = [](double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
            (std::isnan(a) && std::isnan(b));
@@ -155,7 +155,7 @@ TEST(Trig, DegreesGiveTheSteadyValueWhateverWasAskedBefore) {
 
 // Whole-degree turns are looked up rather than worked out each time; the
 // values must be the ones any other turn would get, in every winding.
-TEST(Trig, WholeDegreeTurnsDrawWithTheSameValuesAsAnyOther) {
+TEST(trig, whole_degree_turns_draw_with_the_same_values_as_any_other) {
   for (int d = -720; d <= 720; ++d) {
     if (d % 90 == 0) continue;
     const int turn = ((d % 360) + 360) % 360;

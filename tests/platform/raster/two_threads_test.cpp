@@ -17,7 +17,7 @@ void busy(std::atomic<int>& counter) {
   counter.fetch_add(1);
 }
 
-TEST(SharedParts, every_part_runs_once_and_finishing_waits_for_all) {
+TEST(shared_parts, every_part_runs_once_and_finishing_waits_for_all) {
   constexpr int parts_per_round = 24, rounds = 300;
   std::vector<std::atomic<int>> runs(parts_per_round);
   shared_parts parts;
@@ -34,7 +34,7 @@ TEST(SharedParts, every_part_runs_once_and_finishing_waits_for_all) {
   for (const auto& r : runs) EXPECT_EQ(r.load(), rounds);
 }
 
-TEST(SharedParts, a_second_caller_while_the_helper_is_busy_runs_its_own_parts) {
+TEST(shared_parts, a_second_caller_while_the_helper_is_busy_runs_its_own_parts) {
   std::vector<std::atomic<int>> first(40), second(40);
   for (int round = 0; round < 50; ++round) {
     shared_parts a, b;
@@ -49,7 +49,7 @@ TEST(SharedParts, a_second_caller_while_the_helper_is_busy_runs_its_own_parts) {
 
 // Work a helper can only begin at once: refused while every helper holds
 // another caller's parts, and once taken, done when every part has run.
-TEST(SharedParts, trying_to_start_is_refused_while_every_helper_is_busy) {
+TEST(shared_parts, trying_to_start_is_refused_while_every_helper_is_busy) {
   if (shared_parts::helpers() == 0) GTEST_SKIP() << "no helper thread on a single processor";
   std::atomic<bool> release{false};
   std::atomic<int> held{0}, tried{0};
@@ -79,7 +79,7 @@ TEST(SharedParts, trying_to_start_is_refused_while_every_helper_is_busy) {
 
 // Each helper takes a part of its own: as many parts as threads all run at
 // once, each waiting (up to a generous limit) until every one has begun.
-TEST(SharedParts, every_helper_works_on_the_parts_beside_the_caller) {
+TEST(shared_parts, every_helper_works_on_the_parts_beside_the_caller) {
   const int threads = shared_parts::helpers() + 1;
   if (threads < 3) GTEST_SKIP() << "fewer than two helper threads";
   std::atomic<int> begun{0}, met{0};
@@ -97,7 +97,7 @@ TEST(SharedParts, every_helper_works_on_the_parts_beside_the_caller) {
 
 // A light job asks for one helper at most: the other helpers stay free for
 // other callers while it runs.
-TEST(SharedParts, a_job_given_fewer_helpers_leaves_the_rest_free) {
+TEST(shared_parts, a_job_given_fewer_helpers_leaves_the_rest_free) {
   if (shared_parts::helpers() < 2) GTEST_SKIP() << "fewer than two helper threads";
   std::atomic<bool> release{false};
   std::atomic<int> held{0}, other_ran{0};
@@ -121,7 +121,7 @@ TEST(SharedParts, a_job_given_fewer_helpers_leaves_the_rest_free) {
   EXPECT_EQ(held.load(), 3);
 }
 
-TEST(SharedParts, no_parts_is_nothing_to_wait_for) {
+TEST(shared_parts, no_parts_is_nothing_to_wait_for) {
   shared_parts parts;
   int calls = 0;
   parts.start(0, [&](int) { ++calls; });

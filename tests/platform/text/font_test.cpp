@@ -36,7 +36,7 @@ bounds lit_bounds(const raster& r) {
   return b;
 }
 
-class FontFace : public ::testing::Test {
+class font_face_test : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::vector<std::uint8_t> bytes = font_bytes();
@@ -49,7 +49,7 @@ class FontFace : public ::testing::Test {
   std::shared_ptr<image_font> smooth, sharp;
 };
 
-TEST_F(FontFace, widths_add_up_advance_by_advance) {
+TEST_F(font_face_test, widths_add_up_advance_by_advance) {
   const image_font& f = *smooth;
   EXPECT_EQ(font_text_width(f, ""), 0);
   EXPECT_GT(font_text_width(f, "W"), font_text_width(f, "i"));
@@ -63,7 +63,7 @@ TEST_F(FontFace, widths_add_up_advance_by_advance) {
   EXPECT_EQ(font_text_width(f, "\x01\xC3\xA9~"), 3 * font_text_width(f, "?") + font_text_width(f, "~"));
 }
 
-TEST_F(FontFace, height_fits_the_size_and_does_not_depend_on_the_text) {
+TEST_F(font_face_test, height_fits_the_size_and_does_not_depend_on_the_text) {
   EXPECT_GE(font_height(*smooth), 22);
   EXPECT_LT(font_height(*smooth), 44);
   EXPECT_EQ(font_height(*smooth), font_height(*sharp));
@@ -73,7 +73,7 @@ TEST_F(FontFace, height_fits_the_size_and_does_not_depend_on_the_text) {
   EXPECT_GT(font_text_width(*bigger, "Ag"), font_text_width(*smooth, "Ag"));
 }
 
-TEST_F(FontFace, text_stays_inside_its_box_from_the_top_left_corner) {
+TEST_F(font_face_test, text_stays_inside_its_box_from_the_top_left_corner) {
   for (const std::string text : {"Ag", "Wjy_|", "'^`"}) {
     raster r(300, 100);
     draw_font_text(r, *smooth, text, 20, 30);
@@ -86,7 +86,7 @@ TEST_F(FontFace, text_stays_inside_its_box_from_the_top_left_corner) {
   }
 }
 
-TEST_F(FontFace, descenders_reach_below_capitals_on_one_baseline) {
+TEST_F(font_face_test, descenders_reach_below_capitals_on_one_baseline) {
   raster caps(100, 60), tails(100, 60);
   draw_font_text(caps, *smooth, "H", 10, 10);
   draw_font_text(tails, *smooth, "g", 10, 10);
@@ -95,7 +95,7 @@ TEST_F(FontFace, descenders_reach_below_capitals_on_one_baseline) {
   EXPECT_LT(h.y0, g.y0);
 }
 
-TEST_F(FontFace, smooth_text_has_soft_edges_and_sharp_text_has_none) {
+TEST_F(font_face_test, smooth_text_has_soft_edges_and_sharp_text_has_none) {
   const auto count_levels = [](const raster& r, int& partial, int& full) {
     partial = full = 0;
     for (int i = 0; i < r.width() * r.height(); ++i) {
@@ -117,7 +117,7 @@ TEST_F(FontFace, smooth_text_has_soft_edges_and_sharp_text_has_none) {
   EXPECT_GT(full, 0);
 }
 
-TEST_F(FontFace, draws_in_the_tint_and_ignores_rotation_and_scale) {
+TEST_F(font_face_test, draws_in_the_tint_and_ignores_rotation_and_scale) {
   raster plain(200, 60), turned(200, 60);
   plain.state.r = turned.state.r = 255;
   plain.state.g = turned.state.g = 0;
@@ -135,7 +135,7 @@ TEST_F(FontFace, draws_in_the_tint_and_ignores_rotation_and_scale) {
   EXPECT_EQ(turned.state.scale_y, 3.0f);
 }
 
-TEST_F(FontFace, moving_the_text_moves_every_pixel) {
+TEST_F(font_face_test, moving_the_text_moves_every_pixel) {
   raster a(200, 60), b(200, 60);
   draw_font_text(a, *smooth, "Tries", 10, 10);
   draw_font_text(b, *smooth, "Tries", 13, 15);
@@ -164,7 +164,7 @@ void fill_with_noise(raster& r) {
 // be those of its letters drawn one by one, in every blend, clipped or not,
 // whether the frame draws at once or keeps its calls for two bands. In the
 // second line some letters' coverage meets ("(j", "K7" in the smooth face).
-TEST_F(FontFace, a_line_leaves_the_pixels_its_letters_would) {
+TEST_F(font_face_test, a_line_leaves_the_pixels_its_letters_would) {
   for (const std::string line : {"Score 00730  Tries 9  Wq,|_", "Round (j) K7"})
     for (const auto* font : {smooth.get(), sharp.get()})
       for (const int blend : {1, 3, 4})
@@ -191,7 +191,7 @@ TEST_F(FontFace, a_line_leaves_the_pixels_its_letters_would) {
 
 // More lines in one kept frame than the font keeps: the lines let go of must
 // still be drawn from while the frame waits.
-TEST_F(FontFace, lines_let_go_of_are_still_drawn_in_a_waiting_frame) {
+TEST_F(font_face_test, lines_let_go_of_are_still_drawn_in_a_waiting_frame) {
   raster whole(320, 240), letters(320, 240);
   whole.draw_in_bands(true);
   letters.draw_in_bands(true);
@@ -206,7 +206,7 @@ TEST_F(FontFace, lines_let_go_of_are_still_drawn_in_a_waiting_frame) {
   EXPECT_EQ(frame_of(whole), frame_of(letters));
 }
 
-TEST(FontLoad, refuses_bytes_that_are_not_a_font) {
+TEST(font_load, refuses_bytes_that_are_not_a_font) {
   const std::vector<std::uint8_t> junk(500, 0x5A);
   EXPECT_EQ(load_font(junk, 22, true), nullptr);
   EXPECT_EQ(load_font({}, 22, true), nullptr);

@@ -17,12 +17,12 @@ struct key_case {
 
 void PrintTo(const key_case& c, std::ostream* os) { *os << c.name; }
 
-class VirtualKey : public ::testing::TestWithParam<key_case> {};
+class virtual_key_test : public ::testing::TestWithParam<key_case> {};
 
-TEST_P(VirtualKey, has_its_windows_code) { EXPECT_EQ(virtual_key(GetParam().code), GetParam().vk); }
+TEST_P(virtual_key_test, has_its_windows_code) { EXPECT_EQ(virtual_key(GetParam().code), GetParam().vk); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, VirtualKey,
+    keys, virtual_key_test,
     ::testing::Values(
         key_case{"escape", SDL_SCANCODE_ESCAPE, 27}, key_case{"space", SDL_SCANCODE_SPACE, 32},
         key_case{"left_ctrl", SDL_SCANCODE_LCTRL, 162}, key_case{"right_ctrl", SDL_SCANCODE_RCTRL, 163},
@@ -35,29 +35,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 // The ranges SDL numbers in another order than the codes.
-TEST(VirtualKeyRanges, letters_are_their_capitals) {
+TEST(virtual_key_ranges, letters_are_their_capitals) {
   for (int i = 0; i < 26; ++i)
     EXPECT_EQ(virtual_key(static_cast<SDL_Scancode>(SDL_SCANCODE_A + i)), 'A' + i) << char('A' + i);
 }
 
-TEST(VirtualKeyRanges, digits_are_their_characters_with_0_first_as_in_the_codes) {
+TEST(virtual_key_ranges, digits_are_their_characters_with_0_first_as_in_the_codes) {
   // SDL puts 0 after 9; the codes put it before 1.
   EXPECT_EQ(virtual_key(SDL_SCANCODE_0), '0');
   for (int i = 0; i < 9; ++i)
     EXPECT_EQ(virtual_key(static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i)), '1' + i) << 1 + i;
 }
 
-TEST(VirtualKeyRanges, function_keys_run_from_112) {
+TEST(virtual_key_ranges, function_keys_run_from_112) {
   for (int i = 0; i < 12; ++i)
     EXPECT_EQ(virtual_key(static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i)), 112 + i) << "F" << 1 + i;
 }
 
-TEST(VirtualKeyRanges, keypad_digits_run_from_96) {
+TEST(virtual_key_ranges, keypad_digits_run_from_96) {
   for (int i = 0; i < 9; ++i)
     EXPECT_EQ(virtual_key(static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + i)), 97 + i) << "keypad " << 1 + i;
 }
 
-TEST(VirtualKeyRanges, no_two_keys_share_a_code_but_the_two_enters) {
+TEST(virtual_key_ranges, no_two_keys_share_a_code_but_the_two_enters) {
   int owner[256] = {};
   for (int code = SDL_SCANCODE_UNKNOWN + 1; code < SDL_NUM_SCANCODES; ++code) {
     const int vk = virtual_key(static_cast<SDL_Scancode>(code));
