@@ -66,7 +66,7 @@ Sound load_sound(const std::string& path, int flags) {
   // The rest of a short sound is decoded now, or on a thread of its own.
   if (s.whole && s.more && !state.short_sounds_in_background)
     s.more = s.stream->decode(filler, filler.result()->frames);
-  const Sound snd = filler.result();
+  Sound snd = filler.result();
   if (!s.more) {
     end_where_decoding_ended(state.game_mixer, filler);
   } else if (s.whole) {

@@ -119,7 +119,7 @@ class recording_backend : public backend_proxy {
   }
 
   std::vector<int> starting_options(const std::vector<int>& from_settings) override {
-    const std::vector<int> options = inner().starting_options(from_settings);
+    std::vector<int> options = inner().starting_options(from_settings);
     std::string line = "options";
     for (const int v : options) line.append(" ").append(std::to_string(v));
     note(presented(), line);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/audio/decode_ogg.h"
-#include "tests/shell/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace {
 

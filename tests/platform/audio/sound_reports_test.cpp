@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace {
 

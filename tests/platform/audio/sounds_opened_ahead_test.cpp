@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/shell/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
