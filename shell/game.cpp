@@ -72,6 +72,7 @@ void joy_to_mouse() {
     pointer_x += 5;
     move_mouse(pointer_x, pointer_y);
   }
+  if (stick_holds_menu_arrow()) return;
   if (joy_y(0) == joy_up_value) {
     pointer_y -= 5;
     move_mouse(pointer_x, pointer_y);

@@ -11,6 +11,9 @@ constexpr int MENU_POINTER_Y = 305;
 void logo_splash(int y_offset);
 void draw_backdrop(bool with_honeycomb);
 void menu_update();
+// True while the gamepad push that stepped the menu's arrow is held: the
+// arrow stays on its item instead of drifting with the push.
+bool stick_holds_menu_arrow();
 void pause_update();
 void dying_update();
 void game_over_update();

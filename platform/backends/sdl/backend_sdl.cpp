@@ -357,8 +357,8 @@ class sdl_backend : public backend {
   void update_axes() {
     const int dx = ((dpad_ & dpad_right) ? 1 : 0) - ((dpad_ & dpad_left) ? 1 : 0);
     const int dy = ((dpad_ & dpad_down) ? 1 : 0) - ((dpad_ & dpad_up) ? 1 : 0);
-    game_input().joy_axis_x = dx != 0 ? static_cast<float>(dx) : stick_x_;
-    game_input().joy_axis_y = dy != 0 ? static_cast<float>(dy) : stick_y_;
+    game_input().set_joy_axes(dx != 0 ? static_cast<float>(dx) : stick_x_,
+                              dy != 0 ? static_cast<float>(dy) : stick_y_);
   }
 
   void set_dpad(int direction, bool down) {
