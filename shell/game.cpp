@@ -110,6 +110,7 @@ void draw_frame() {
   run_mode_handler();
   check_pause_inputs();
   draw_hud();
+  draw_mute_mark();
 }
 
 bool frame_loop_step() {

@@ -17,6 +17,7 @@ namespace {
 
 const char* const difficulty_names[] = {"easy", "normal", "random"};
 const char* const on_off_names[] = {"off", "on"};
+const char* const mute_names[] = {"0", "1"};
 const char* const display_names[] = {"window", "full_screen"};
 const char* const scaling_names[] = {"sharp", "whole"};
 constexpr int top_volume_step = 10;
@@ -88,6 +89,9 @@ bool set_one(settings& s, const std::string& key, const std::string& value, std:
       return true;
     }
     why = "a step from 0 (off) to 10 (max)";
+  } else if (key == "mute") {
+    if (pick(value, mute_names, v)) return s.mute = v == 1, true;
+    why = "0 (sound on) or 1 (muted)";
   } else if (key == "display") {
     if (pick(value, display_names, v)) return s.display.full_screen = v == 1, true;
     why = "one of " + choices(display_names);
@@ -138,6 +142,7 @@ settings parse_settings(const std::string& text, std::vector<std::string>& probl
     else if (key == "attack_mode") reset.attack_mode = defaults.attack_mode;
     else if (key == "sound_volume") reset.sound_volume_index = defaults.sound_volume_index;
     else if (key == "music_volume") reset.music_volume_index = defaults.music_volume_index;
+    else if (key == "mute") reset.mute = defaults.mute;
     else if (key == "display") reset.display.full_screen = defaults.display.full_screen;
     else if (key == "scaling") reset.display.scaling = defaults.display.scaling;
     else {
@@ -159,6 +164,7 @@ std::string format_settings(const settings& s) {
       "attack_mode = " + on_off_names[s.attack_mode] + "    # off, on\n" +
       "sound_volume = " + std::to_string(s.sound_volume_index) + "    # 0 (off) to 10 (max)\n" +
       "music_volume = " + std::to_string(s.music_volume_index) + "    # 0 (off) to 10 (max)\n" +
+      "mute = " + mute_names[s.mute ? 1 : 0] + "    # 1: sound and music muted (the M key)\n" +
       "display = " + display_names[s.display.full_screen ? 1 : 0] + "    # full_screen, window\n" +
       "scaling = " + scaling_names[static_cast<int>(s.display.scaling)] +
       "    # sharp (fills the screen's height), whole (whole-number sizes only)\n";

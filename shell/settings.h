@@ -12,6 +12,7 @@ struct settings {
   int attack_mode = 0;
   int sound_volume_index = 10;
   int music_volume_index = 10;
+  bool mute = false;  // the M key's, kept for the next launch
   display_settings display;
 
   bool operator==(const settings&) const = default;

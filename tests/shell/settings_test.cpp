@@ -24,6 +24,7 @@ settings non_default_settings() {
   s.attack_mode = 1;
   s.sound_volume_index = 0;
   s.music_volume_index = 7;
+  s.mute = true;
   s.display.full_screen = false;
   s.display.scaling = scaling_mode::whole;
   s.display.window_width = 1280;
@@ -50,7 +51,7 @@ const parse_case parse_cases[] = {
     {"empty_file_is_the_defaults", "", settings{}, 0},
     {"comments_and_blank_lines_are_skipped", "# a comment\n\n   \n# difficulty = random\n", settings{}, 0},
     {"every_setting_read",
-     "difficulty = random\nattack_mode = on\nsound_volume = 0\nmusic_volume = 7\n"
+     "difficulty = random\nattack_mode = on\nsound_volume = 0\nmusic_volume = 7\nmute = 1\n"
      "display = window\nscaling = whole\nwindow_size = 1280x960\n",
      non_default_settings(), 0},
     {"spaces_and_trailing_comments_allowed", "  difficulty=normal   # the middle one\r\n",
@@ -66,6 +67,7 @@ const parse_case parse_cases[] = {
     {"window_smaller_than_the_frame_is_refused", "window_size = 100x80\n", settings{}, 1},
     {"window_size_needs_both_numbers", "window_size = 1280\n", settings{}, 1},
     {"values_are_exact_words", "display = Window\nscaling = sharpest\nattack_mode = yes\n", settings{}, 3},
+    {"mute_is_0_or_1", "mute = 1\nmute = yes\n", settings{}, 1},
     {"binary_garbage_starts_with_defaults", "\x01\x02\xff\xfe=\x80\n\0\0\n"sv, settings{}, 2},
 };
 
@@ -227,12 +229,14 @@ TEST_F(settings_run, a_broken_file_starts_with_defaults_and_says_so_once_a_line)
   EXPECT_EQ(program_run::count_lines(r.err), 4) << r.err;
 }
 
-TEST_F(settings_run, the_mute_key_is_not_kept) {
+TEST_F(settings_run, the_mute_key_is_kept_and_touches_no_other_option) {
   json state;
   const auto r = run("1 click left\n5 key 77\n", state);
   ASSERT_EQ(r.status, 0) << r.err;
   expect_default_options(state);
-  EXPECT_FALSE(fs::exists(settings_file()));
+  settings muted;
+  muted.mute = true;
+  EXPECT_EQ(load_settings(settings_file().string()), muted);
 }
 
 TEST_F(settings_run, the_players_own_file_is_not_read_by_a_headless_run) {
