@@ -15,6 +15,7 @@
 #include "platform/backends/sdl/presenter.h"
 #include "platform/context.h"
 #include "platform/input/input.h"
+#include "platform/platform.h"
 #include "platform/present/letterbox.h"
 #include "platform/present/pacing.h"
 #include "platform/raster/two_threads.h"
@@ -449,6 +450,9 @@ class sdl_backend : public backend {
         break;
       case SDL_CONTROLLER_BUTTON_Y:
         if (down) in.press_joy(3);
+        break;
+      case SDL_CONTROLLER_BUTTON_BACK:
+        if (down) in.press_joy(JOY_BACK);
         break;
       case SDL_CONTROLLER_BUTTON_DPAD_LEFT: set_dpad(dpad_left, down); break;
       case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: set_dpad(dpad_right, down); break;

@@ -220,7 +220,8 @@ TEST_F(sdl_backend_desktop, unplugging_the_bound_device_hands_port_0_to_the_next
 }
 
 // The menus step their arrow on a push up or down: the D-pad or the stick
-// reaching its end counts once per push, however long it is held.
+// reaching its end counts once per push, however long it is held. Back has
+// its own number.
 TEST_F(sdl_backend_desktop, each_push_of_the_d_pad_or_stick_up_or_down_counts_once) {
   const int up = 11, down = 12;  // JOY_PUSHED_UP and JOY_PUSHED_DOWN
   SDL_Joystick* pad = plug(true);
@@ -248,6 +249,8 @@ TEST_F(sdl_backend_desktop, each_push_of_the_d_pad_or_stick_up_or_down_counts_on
   EXPECT_EQ(pending_joy(up), 2);
   set(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);  // sideways is no step
   EXPECT_EQ(pending_joy(up) + pending_joy(down), 5);
+  press(pad, SDL_CONTROLLER_BUTTON_BACK);  // opens the controls card
+  EXPECT_EQ(pending_joy(15), 1);           // JOY_BACK
   unplug(pad);
 
   SDL_Joystick* stick = plug(false);
