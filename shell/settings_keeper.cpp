@@ -62,6 +62,7 @@ void start_keeping_settings(const std::string& settings_path, platform_options& 
   written = load_settings(path);
   windowed_run = options.windowed;
   options.display = written.display;
+  options.keys = written.keys;
   if (options.windowed) options.display.full_screen = false;
 }
 

@@ -29,6 +29,8 @@ settings non_default_settings() {
   s.display.scaling = scaling_mode::whole;
   s.display.window_width = 1280;
   s.display.window_height = 960;
+  s.keys.full_screen = 'F';
+  s.keys.pad_fire = 3;
   return s;
 }
 
@@ -52,7 +54,7 @@ const parse_case parse_cases[] = {
     {"comments_and_blank_lines_are_skipped", "# a comment\n\n   \n# difficulty = random\n", settings{}, 0},
     {"every_setting_read",
      "difficulty = random\nattack_mode = on\nsound_volume = 0\nmusic_volume = 7\nmute = 1\n"
-     "display = window\nscaling = whole\nwindow_size = 1280x960\n",
+     "display = window\nscaling = whole\nwindow_size = 1280x960\n[keys]\nfull_screen = f\npad_fire = y\n",
      non_default_settings(), 0},
     {"spaces_and_trailing_comments_allowed", "  difficulty=normal   # the middle one\r\n",
      with([](settings& s) { s.difficulty = 1; }), 0},
@@ -68,6 +70,18 @@ const parse_case parse_cases[] = {
     {"window_size_needs_both_numbers", "window_size = 1280\n", settings{}, 1},
     {"values_are_exact_words", "display = Window\nscaling = sharpest\nattack_mode = yes\n", settings{}, 3},
     {"mute_is_0_or_1", "mute = 1\nmute = yes\n", settings{}, 1},
+    {"keys_are_read_in_their_section", "[keys]\nfire = f\npause = p\ncontrols_card = f2\npad_pause = x\n",
+     with([](settings& s) {
+       s.keys.fire = 'F';
+       s.keys.pause = 'P';
+       s.keys.controls_card = 113;
+       s.keys.pad_pause = 2;
+     }),
+     0},
+    {"a_bad_key_falls_back_to_its_default", "[keys]\nfire = f\nfire = escape\nmute = 7\npad_fire = start\n",
+     with([](settings& s) { s.keys.mute = '7'; }), 2},
+    {"key_settings_only_in_their_section", "fire = f\n[keys]\ndifficulty = random\n", settings{}, 2},
+    {"an_unknown_section_is_skipped_with_one_complaint", "[colours]\nred = 1\nblue = 2\n", settings{}, 1},
     {"binary_garbage_starts_with_defaults", "\x01\x02\xff\xfe=\x80\n\0\0\n"sv, settings{}, 2},
 };
 
@@ -94,6 +108,15 @@ TEST(settings_file, written_text_reads_back_the_same_settings) {
     EXPECT_EQ(parse_settings(format_settings(s), problems), s);
     EXPECT_TRUE(problems.empty());
   }
+}
+
+TEST(settings_file, the_keys_section_writes_each_default_as_a_comment_and_each_change_as_a_line) {
+  const std::string text = format_settings(non_default_settings());
+  for (const char* line :
+       {"\n[keys]", "\n# fire = lctrl\n", "\n# pause = space\n", "\n# mute = m\n",
+        "\nfull_screen = f    # default: f11\n", "\n# scaling = f10\n", "\n# controls_card = f1\n",
+        "\npad_fire = y    # default: a\n", "\n# pad_pause = b\n", "\n# pad_controls_card = back\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
 TEST(settings_file, is_written_whole_into_a_new_folder_and_replaces_the_old_one) {

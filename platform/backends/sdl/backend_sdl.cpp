@@ -375,15 +375,17 @@ class sdl_backend : public backend {
       case SDL_KEYDOWN: {
         if (e.key.repeat) break;
         const SDL_Scancode code = e.key.keysym.scancode;
-        if ((code == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) || code == SDL_SCANCODE_F11) {
+        const control_keys own;
+        const int vk = game_key(options_.keys, virtual_key(code));
+        if ((code == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) || vk == own.full_screen) {
           toggle_full_screen();
           break;
         }
-        if (code == SDL_SCANCODE_F10) {
+        if (vk == own.scaling) {
           toggle_scaling();
           break;
         }
-        if (const int vk = virtual_key(code)) press_player_key(vk);
+        if (vk > 0) press_player_key(vk);
         break;
       }
       case SDL_MOUSEMOTION:
@@ -437,23 +439,15 @@ class sdl_backend : public backend {
   }
 
   void controller_button(Uint8 button, bool down) {
-    input_state& in = game_input();
+    const auto press = [&](int pad_button) {
+      if (down) game_input().press_joy(game_button(options_.keys, pad_button));
+    };
     switch (button) {
-      case SDL_CONTROLLER_BUTTON_A:
-        if (down) in.press_joy(0);
-        break;
-      case SDL_CONTROLLER_BUTTON_B:
-        if (down) in.press_joy(1);
-        break;
-      case SDL_CONTROLLER_BUTTON_X:
-        if (down) in.press_joy(2);
-        break;
-      case SDL_CONTROLLER_BUTTON_Y:
-        if (down) in.press_joy(3);
-        break;
-      case SDL_CONTROLLER_BUTTON_BACK:
-        if (down) in.press_joy(JOY_BACK);
-        break;
+      case SDL_CONTROLLER_BUTTON_A: press(0); break;
+      case SDL_CONTROLLER_BUTTON_B: press(1); break;
+      case SDL_CONTROLLER_BUTTON_X: press(2); break;
+      case SDL_CONTROLLER_BUTTON_Y: press(3); break;
+      case SDL_CONTROLLER_BUTTON_BACK: press(JOY_BACK); break;
       case SDL_CONTROLLER_BUTTON_DPAD_LEFT: set_dpad(dpad_left, down); break;
       case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: set_dpad(dpad_right, down); break;
       case SDL_CONTROLLER_BUTTON_DPAD_UP: set_dpad(dpad_up, down); break;
