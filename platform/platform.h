@@ -105,7 +105,16 @@ bool sound_muted();
 // Windows virtual-key codes of the keys the game reads.
 constexpr int KEY_ESCAPE = 27;
 constexpr int KEY_SPACE = 32;
+constexpr int KEY_RETURN = 13;  // Return and the keypad's Enter
+constexpr int KEY_UP = 38;
+constexpr int KEY_DOWN = 40;
+constexpr int KEY_F1 = 112;
 constexpr int KEY_LEFT_CTRL = 162;
+// The stick or D-pad pushed fully up or down: a press of these, once per push.
+constexpr int JOY_PUSHED_UP = 11;
+constexpr int JOY_PUSHED_DOWN = 12;
+// A game controller's Back (Select) button; past a plain joystick's usual buttons.
+constexpr int JOY_BACK = 15;
 int key_hit(int vk);
 int mouse_hit(int button);
 int mouse_x();

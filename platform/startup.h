@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/input/control_keys.h"
 #include "platform/present/display.h"
 #include "platform/raster/raster.h"
 
@@ -34,6 +35,7 @@ struct platform_options {
   std::string replay_path;                                // play this recording back ("" for none)
   std::string version;                                    // the game's version, named in recordings
   display_settings display;                               // real: how to show the game at first
+  control_keys keys;                                      // real: the player's keys and buttons
   renderer_choice renderer = renderer_choice::automatic;  // real: how frames reach the screen
 };
 

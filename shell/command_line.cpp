@@ -44,6 +44,7 @@ const std::string usage_text =
     "  F10                            scaling: sharp and filling the height, or\n"
     "                                 whole-number sizes only\n"
     "  M                              mute sound and music (the volumes stay)\n"
+    "  F1 or a gamepad's Back         the controls card (any key or click closes it)\n"
     "  gamepad                        stick or D-pad aims, A shoots and chooses,\n"
     "                                 B pauses and resumes\n"
     "settings are kept in $XDG_CONFIG_HOME/glyphfall/settings.ini (by default\n"

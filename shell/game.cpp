@@ -6,6 +6,7 @@
 #include "play/round.h"
 #include "play/state.h"
 #include "play/words.h"
+#include "shell/controls_card.h"
 #include "shell/hiscore.h"
 #include "shell/screens.h"
 #include "shell/state_dump.h"
@@ -53,6 +54,10 @@ void run_mode_handler() {
 void check_pause_inputs() {
   if (game_mode != MODE_PLAY || play_phase == PHASE_TALLY) return;
   if (!mouse_hit(2) && !key_hit(KEY_ESCAPE) && !key_hit(KEY_SPACE) && !joy_hit(1, 0)) return;
+  pause_round();
+}
+
+void pause_round() {
   game_mode = MODE_PAUSE;
   move_mouse(MENU_POINTER_X, MENU_POINTER_Y);
   grab_image(img_pause_shot, 0, 0, 0);
@@ -72,6 +77,7 @@ void joy_to_mouse() {
     pointer_x += 5;
     move_mouse(pointer_x, pointer_y);
   }
+  if (stick_holds_menu_arrow()) return;
   if (joy_y(0) == joy_up_value) {
     pointer_y -= 5;
     move_mouse(pointer_x, pointer_y);
@@ -106,9 +112,13 @@ void wait_while_suspended() {
 void draw_frame() {
   draw_backdrop(true);
   joy_to_mouse();
+  controls_card_input();
   run_mode_handler();
   check_pause_inputs();
+  check_controls_card_inputs(pause_round);
   draw_hud();
+  draw_controls_card();
+  draw_mute_mark();
 }
 
 bool frame_loop_step() {

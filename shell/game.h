@@ -24,3 +24,5 @@ void wait_until_resumed();
 void wait_while_suspended();
 // The pause trigger, tested after the mode handler ran.
 void check_pause_inputs();
+// What the pause inputs do to a round: the pause menu over a shot of the frame.
+void pause_round();

@@ -1,5 +1,7 @@
 #include "shell/screens.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 #include "play/media.h"
 #include "play/state.h"
@@ -74,16 +76,39 @@ void menu_choose(int sel, bool paused) {
   }
 }
 
+constexpr int menu_items = 6;
+bool stick_placed_arrow = false;
+
+int item_under_pointer() { return (mouse_y() - 290) / 25; }
+
+// Up and Down (or the gamepad pushed up and down) put the pointer on the
+// previous or next item, where a click would choose it.
+void step_arrow() {
+  const int key_moves = key_hit(KEY_DOWN) - key_hit(KEY_UP);
+  const int stick_moves = joy_hit(JOY_PUSHED_DOWN) - joy_hit(JOY_PUSHED_UP);
+  if (key_moves + stick_moves == 0) return;
+  const int item = std::clamp(item_under_pointer() + key_moves + stick_moves, 0, menu_items - 1);
+  move_mouse(MENU_POINTER_X, MENU_POINTER_Y + 25 * item);
+  stick_placed_arrow = stick_moves != 0;
+}
+
 }  // namespace
+
+bool stick_holds_menu_arrow() {
+  const bool in_menu = game_mode == MODE_TITLE || game_mode == MODE_PAUSE;
+  stick_placed_arrow = stick_placed_arrow && in_menu && (joy_y(0) == -1.0f || joy_y(0) == 1.0f);
+  return stick_placed_arrow;
+}
 
 void menu_update() {
   const bool paused = game_mode == MODE_PAUSE;
-  const int sel = (mouse_y() - 290) / 25;
+  step_arrow();
+  const int sel = item_under_pointer();
   set_blend(MASKBLEND);
   set_color(255, 255, 255);
   draw_image(img_title, 320, 145);
   set_blend(ALPHABLEND);
-  for (int k = 0; k < 6; ++k) {
+  for (int k = 0; k < menu_items; ++k) {
     const std::string text = menu_item_text(k, paused);
     const int half = text_width(text) / 2;
     const int y = 265 + 25 * k;
@@ -94,7 +119,7 @@ void menu_update() {
   set_blend(MASKBLEND);
   set_color(255, 255, 255);
   draw_image(img_sprites, static_cast<float>(mouse_x()), static_cast<float>(mouse_y()), 9);
-  if (mouse_hit(1) || joy_hit(0, 0)) menu_choose(sel, paused);
+  if (mouse_hit(1) || joy_hit(0, 0) || key_hit(KEY_RETURN)) menu_choose(sel, paused);
   if (key_hit(KEY_ESCAPE)) quit_requested = 1;
 }
 

@@ -17,9 +17,89 @@ namespace {
 
 const char* const difficulty_names[] = {"easy", "normal", "random"};
 const char* const on_off_names[] = {"off", "on"};
+const char* const mute_names[] = {"0", "1"};
 const char* const display_names[] = {"window", "full_screen"};
 const char* const scaling_names[] = {"sharp", "whole"};
 constexpr int top_volume_step = 10;
+
+// The keys [keys] may name, with their virtual-key codes; Escape, Up, Down
+// and Return keep their menu jobs and cannot be given away.
+struct named_code {
+  const char* name;
+  int code;
+};
+const named_code key_names[] = {
+    {"space", 32},   {"tab", 9},     {"backspace", 8}, {"lctrl", 162}, {"rctrl", 163}, {"lshift", 160},
+    {"rshift", 161}, {"lalt", 164},  {"ralt", 165},    {"insert", 45}, {"delete", 46}, {"home", 36},
+    {"end", 35},     {"pageup", 33}, {"pagedown", 34}, {"f1", 112},    {"f2", 113},    {"f3", 114},
+    {"f4", 115},     {"f5", 116},    {"f6", 117},      {"f7", 118},    {"f8", 119},    {"f9", 120},
+    {"f10", 121},    {"f11", 122},   {"f12", 123}};
+const named_code button_names[] = {{"a", 0}, {"b", 1}, {"x", 2}, {"y", 3}, {"back", 15}};
+
+// A letter or digit is its own capital; the rest are named.
+bool key_code(const std::string& name, int& code) {
+  if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'))) {
+    code = name[0] >= 'a' ? name[0] - 'a' + 'A' : name[0];
+    return true;
+  }
+  for (const named_code& k : key_names)
+    if (name == k.name) return code = k.code, true;
+  return false;
+}
+
+std::string key_name(int code) {
+  if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
+    return std::string(1, static_cast<char>(code >= 'A' ? code - 'A' + 'a' : code));
+  for (const named_code& k : key_names)
+    if (code == k.code) return k.name;
+  return "?";
+}
+
+bool button_code(const std::string& name, int& code) {
+  for (const named_code& b : button_names)
+    if (name == b.name) return code = b.code, true;
+  return false;
+}
+
+std::string button_name(int code) {
+  for (const named_code& b : button_names)
+    if (code == b.code) return b.name;
+  return "?";
+}
+
+// The [keys] settings: each action's key or button, in the file's order.
+struct key_setting {
+  const char* name;
+  int control_keys::*field;
+  bool button;
+};
+const key_setting key_settings[] = {
+    {"fire", &control_keys::fire, false},
+    {"pause", &control_keys::pause, false},
+    {"mute", &control_keys::mute, false},
+    {"full_screen", &control_keys::full_screen, false},
+    {"scaling", &control_keys::scaling, false},
+    {"controls_card", &control_keys::controls_card, false},
+    {"pad_fire", &control_keys::pad_fire, true},
+    {"pad_pause", &control_keys::pad_pause, true},
+    {"pad_controls_card", &control_keys::pad_controls_card, true},
+};
+
+// Sets one [keys] line; false (with why) when the value is no good, and the
+// action back at its default.
+bool set_key(control_keys& keys, const std::string& name, const std::string& value, std::string& why) {
+  for (const key_setting& k : key_settings) {
+    if (name != k.name) continue;
+    int code = 0;
+    if (k.button ? button_code(value, code) : key_code(value, code)) return keys.*k.field = code, true;
+    keys.*k.field = control_keys{}.*k.field;
+    why = k.button
+              ? "one of a, b, x, y, back"
+              : "a letter, a digit, f1 to f12, space, tab, lctrl, rctrl, lshift, rshift, lalt, ralt, ...";
+    return false;
+  }
+  return false;
+}
 
 std::string trim(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -88,6 +168,9 @@ bool set_one(settings& s, const std::string& key, const std::string& value, std:
       return true;
     }
     why = "a step from 0 (off) to 10 (max)";
+  } else if (key == "mute") {
+    if (pick(value, mute_names, v)) return s.mute = v == 1, true;
+    why = "0 (sound on) or 1 (muted)";
   } else if (key == "display") {
     if (pick(value, display_names, v)) return s.display.full_screen = v == 1, true;
     why = "one of " + choices(display_names);
@@ -115,10 +198,19 @@ settings parse_settings(const std::string& text, std::vector<std::string>& probl
   const settings defaults;
   std::istringstream in(text);
   std::string line;
+  bool in_keys = false, in_other_section = false;
   for (int number = 1; std::getline(in, line); ++number) {
     const std::string where = "line " + std::to_string(number) + ": ";
     const std::string content = trim(line.substr(0, line.find('#')));
     if (content.empty()) continue;
+    if (content.front() == '[' && content.back() == ']') {
+      in_keys = content == "[keys]";
+      if (!in_keys)
+        problems.push_back(where + "no section is called " + printable(content) + "; its lines are ignored");
+      in_other_section = !in_keys;
+      continue;
+    }
+    if (in_other_section) continue;
     const auto equals = content.find('=');
     if (equals == std::string::npos) {
       problems.push_back(where + "\"" + printable(content) + "\" is not \"name = value\"; ignored");
@@ -127,6 +219,13 @@ settings parse_settings(const std::string& text, std::vector<std::string>& probl
     const std::string key = trim(content.substr(0, equals));
     const std::string value = trim(content.substr(equals + 1));
     std::string why;
+    if (in_keys) {
+      if (set_key(s.keys, key, value, why)) continue;
+      problems.push_back(where + (why.empty() ? "no key setting is called \"" + printable(key) + "\"; ignored"
+                                              : key + " \"" + printable(value) + "\" should be " + why +
+                                                    "; the default is used"));
+      continue;
+    }
     if (set_one(s, key, value, why)) continue;
     if (why.empty()) {
       problems.push_back(where + "no setting is called \"" + printable(key) + "\"; ignored");
@@ -138,6 +237,7 @@ settings parse_settings(const std::string& text, std::vector<std::string>& probl
     else if (key == "attack_mode") reset.attack_mode = defaults.attack_mode;
     else if (key == "sound_volume") reset.sound_volume_index = defaults.sound_volume_index;
     else if (key == "music_volume") reset.music_volume_index = defaults.music_volume_index;
+    else if (key == "mute") reset.mute = defaults.mute;
     else if (key == "display") reset.display.full_screen = defaults.display.full_screen;
     else if (key == "scaling") reset.display.scaling = defaults.display.scaling;
     else {
@@ -159,12 +259,22 @@ std::string format_settings(const settings& s) {
       "attack_mode = " + on_off_names[s.attack_mode] + "    # off, on\n" +
       "sound_volume = " + std::to_string(s.sound_volume_index) + "    # 0 (off) to 10 (max)\n" +
       "music_volume = " + std::to_string(s.music_volume_index) + "    # 0 (off) to 10 (max)\n" +
+      "mute = " + mute_names[s.mute ? 1 : 0] + "    # 1: sound and music muted (the M key)\n" +
       "display = " + display_names[s.display.full_screen ? 1 : 0] + "    # full_screen, window\n" +
       "scaling = " + scaling_names[static_cast<int>(s.display.scaling)] +
       "    # sharp (fills the screen's height), whole (whole-number sizes only)\n";
   if (s.display.window_width > 0)
     out += "window_size = " + std::to_string(s.display.window_width) + "x" +
            std::to_string(s.display.window_height) + "\n";
+  out += "\n[keys]    # the keys and gamepad buttons of the game's actions; the defaults:\n";
+  const control_keys defaults;
+  for (const key_setting& k : key_settings) {
+    const auto name_of = [&](int code) { return k.button ? button_name(code) : key_name(code); };
+    const std::string line = std::string(k.name) + " = " + name_of(s.keys.*k.field);
+    out += s.keys.*k.field == defaults.*k.field
+               ? "# " + line + "\n"
+               : line + "    # default: " + name_of(defaults.*k.field) + "\n";
+  }
   return out;
 }
 

@@ -12,7 +12,9 @@ struct settings {
   int attack_mode = 0;
   int sound_volume_index = 10;
   int music_volume_index = 10;
+  bool mute = false;  // the M key's, kept for the next launch
   display_settings display;
+  control_keys keys;  // the [keys] section
 
   bool operator==(const settings&) const = default;
 };

@@ -20,6 +20,7 @@ bool windowed_run = false;
 
 settings settings_now() {
   settings s = with_game_options(written);
+  s.mute = sound_muted();
   s.display = current_display();
   // A window asked for on the command line is for this run only.
   if (windowed_run && !s.display.full_screen) s.display.full_screen = written.display.full_screen;
@@ -61,6 +62,7 @@ void start_keeping_settings(const std::string& settings_path, platform_options& 
   written = load_settings(path);
   windowed_run = options.windowed;
   options.display = written.display;
+  options.keys = written.keys;
   if (options.windowed) options.display.full_screen = false;
 }
 
@@ -75,6 +77,7 @@ void keep_settings_during_run() {
     start.music_volume_index = options[3];
   }
   apply_game_options(start);
+  if (start.mute != sound_muted()) toggle_mute();
   if (path.empty()) return;
   on_frame_presented(after_each_frame);
   at_program_end(at_exit);

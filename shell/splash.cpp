@@ -23,6 +23,7 @@ void logo_splash(int y_offset) {
     if (a == 1.0f) hold += 1;
     if (hold > 250) a -= 0.01f;
     if (a < 0.0f) a = 0.0f;
+    draw_mute_mark();
     present_frame();
     wait_until_resumed();  // the title music plays on
     if (app_terminate()) {

@@ -18,6 +18,9 @@ struct input_state {
   void press_key(int vk);
   void press_mouse(int button);
   void press_joy(int button);
+  // Sets the joystick's axes, pressing JOY_PUSHED_UP or JOY_PUSHED_DOWN
+  // (platform.h) when the vertical one newly reaches its end.
+  void set_joy_axes(float x, float y);
   int take_key(int vk);
   int take_mouse(int button);
   int take_joy(int button);
@@ -27,5 +30,9 @@ struct input_state {
   // A removed joystick reads as none: centred axes, no pending presses.
   void detach_joystick();
 };
+
+// JOY_PUSHED_UP or JOY_PUSHED_DOWN (platform.h) when the vertical axis newly
+// reaches its end going from from_y to to_y; -1 otherwise.
+int joy_push(float from_y, float to_y);
 
 input_state& game_input();

@@ -30,4 +30,13 @@ TEST(controls_help, usage_and_readme_name_every_control_and_the_settings_file) {
   }
 }
 
+TEST(controls_help, usage_and_man_page_name_the_controls_card) {
+  std::ifstream in(std::string(GLYPHFALL_SOURCE_DIR) + "/desktop/deb/glyphfall.6");
+  const std::string man{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(man.empty());
+  EXPECT_NE(std::string(usage_text).find("F1 "), std::string::npos);
+  for (const char* control : {"F1", "F10", "F11", "M to mute", "Return", "Back"})
+    EXPECT_NE(man.find(control), std::string::npos) << control << " is missing from the man page";
+}
+
 }  // namespace

@@ -24,10 +24,13 @@ settings non_default_settings() {
   s.attack_mode = 1;
   s.sound_volume_index = 0;
   s.music_volume_index = 7;
+  s.mute = true;
   s.display.full_screen = false;
   s.display.scaling = scaling_mode::whole;
   s.display.window_width = 1280;
   s.display.window_height = 960;
+  s.keys.full_screen = 'F';
+  s.keys.pad_fire = 3;
   return s;
 }
 
@@ -50,8 +53,8 @@ const parse_case parse_cases[] = {
     {"empty_file_is_the_defaults", "", settings{}, 0},
     {"comments_and_blank_lines_are_skipped", "# a comment\n\n   \n# difficulty = random\n", settings{}, 0},
     {"every_setting_read",
-     "difficulty = random\nattack_mode = on\nsound_volume = 0\nmusic_volume = 7\n"
-     "display = window\nscaling = whole\nwindow_size = 1280x960\n",
+     "difficulty = random\nattack_mode = on\nsound_volume = 0\nmusic_volume = 7\nmute = 1\n"
+     "display = window\nscaling = whole\nwindow_size = 1280x960\n[keys]\nfull_screen = f\npad_fire = y\n",
      non_default_settings(), 0},
     {"spaces_and_trailing_comments_allowed", "  difficulty=normal   # the middle one\r\n",
      with([](settings& s) { s.difficulty = 1; }), 0},
@@ -66,6 +69,19 @@ const parse_case parse_cases[] = {
     {"window_smaller_than_the_frame_is_refused", "window_size = 100x80\n", settings{}, 1},
     {"window_size_needs_both_numbers", "window_size = 1280\n", settings{}, 1},
     {"values_are_exact_words", "display = Window\nscaling = sharpest\nattack_mode = yes\n", settings{}, 3},
+    {"mute_is_0_or_1", "mute = 1\nmute = yes\n", settings{}, 1},
+    {"keys_are_read_in_their_section", "[keys]\nfire = f\npause = p\ncontrols_card = f2\npad_pause = x\n",
+     with([](settings& s) {
+       s.keys.fire = 'F';
+       s.keys.pause = 'P';
+       s.keys.controls_card = 113;
+       s.keys.pad_pause = 2;
+     }),
+     0},
+    {"a_bad_key_falls_back_to_its_default", "[keys]\nfire = f\nfire = escape\nmute = 7\npad_fire = start\n",
+     with([](settings& s) { s.keys.mute = '7'; }), 2},
+    {"key_settings_only_in_their_section", "fire = f\n[keys]\ndifficulty = random\n", settings{}, 2},
+    {"an_unknown_section_is_skipped_with_one_complaint", "[colours]\nred = 1\nblue = 2\n", settings{}, 1},
     {"binary_garbage_starts_with_defaults", "\x01\x02\xff\xfe=\x80\n\0\0\n"sv, settings{}, 2},
 };
 
@@ -92,6 +108,15 @@ TEST(settings_file, written_text_reads_back_the_same_settings) {
     EXPECT_EQ(parse_settings(format_settings(s), problems), s);
     EXPECT_TRUE(problems.empty());
   }
+}
+
+TEST(settings_file, the_keys_section_writes_each_default_as_a_comment_and_each_change_as_a_line) {
+  const std::string text = format_settings(non_default_settings());
+  for (const char* line :
+       {"\n[keys]", "\n# fire = lctrl\n", "\n# pause = space\n", "\n# mute = m\n",
+        "\nfull_screen = f    # default: f11\n", "\n# scaling = f10\n", "\n# controls_card = f1\n",
+        "\npad_fire = y    # default: a\n", "\n# pad_pause = b\n", "\n# pad_controls_card = back\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
 TEST(settings_file, is_written_whole_into_a_new_folder_and_replaces_the_old_one) {
@@ -227,12 +252,14 @@ TEST_F(settings_run, a_broken_file_starts_with_defaults_and_says_so_once_a_line)
   EXPECT_EQ(program_run::count_lines(r.err), 4) << r.err;
 }
 
-TEST_F(settings_run, the_mute_key_is_not_kept) {
+TEST_F(settings_run, the_mute_key_is_kept_and_touches_no_other_option) {
   json state;
   const auto r = run("1 click left\n5 key 77\n", state);
   ASSERT_EQ(r.status, 0) << r.err;
   expect_default_options(state);
-  EXPECT_FALSE(fs::exists(settings_file()));
+  settings muted;
+  muted.mute = true;
+  EXPECT_EQ(load_settings(settings_file().string()), muted);
 }
 
 TEST_F(settings_run, the_players_own_file_is_not_read_by_a_headless_run) {

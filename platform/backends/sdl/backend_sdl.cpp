@@ -16,6 +16,8 @@
 #include "platform/backends/sdl/presenter.h"
 #include "platform/context.h"
 #include "platform/input/frame_input.h"
+#include "platform/input/input.h"
+#include "platform/platform.h"
 #include "platform/present/letterbox.h"
 #include "platform/present/pacing.h"
 #include "platform/raster/two_threads.h"
@@ -350,6 +352,7 @@ class sdl_backend : public backend {
     joystick_ = nullptr;
     instance_ = -1;
     stick_x_ = stick_y_ = 0.0f;
+    axis_y_told_ = 0.0f;
     dpad_ = 0;
     read_.joy_remove();
     for (int i = 0; i < SDL_NumJoysticks() && !bound(); ++i)
@@ -360,7 +363,11 @@ class sdl_backend : public backend {
   void update_axes() {
     const int dx = ((dpad_ & dpad_right) ? 1 : 0) - ((dpad_ & dpad_left) ? 1 : 0);
     const int dy = ((dpad_ & dpad_down) ? 1 : 0) - ((dpad_ & dpad_up) ? 1 : 0);
-    read_.joy_axes(dx != 0 ? static_cast<float>(dx) : stick_x_, dy != 0 ? static_cast<float>(dy) : stick_y_);
+    const float x = dx != 0 ? static_cast<float>(dx) : stick_x_;
+    const float y = dy != 0 ? static_cast<float>(dy) : stick_y_;
+    if (const int push = joy_push(axis_y_told_, y); push >= 0) read_.joy_button(push);
+    axis_y_told_ = y;
+    read_.joy_axes(x, y);
   }
 
   void set_dpad(int direction, bool down) {
@@ -393,10 +400,12 @@ class sdl_backend : public backend {
   void handle_key(const SDL_KeyboardEvent& e) {
     if (e.repeat) return;
     const SDL_Scancode code = e.keysym.scancode;
-    if ((code == SDL_SCANCODE_RETURN && (e.keysym.mod & KMOD_ALT)) || code == SDL_SCANCODE_F11)
+    const control_keys own;
+    const int vk = game_key(options_.keys, virtual_key(code));
+    if ((code == SDL_SCANCODE_RETURN && (e.keysym.mod & KMOD_ALT)) || vk == own.full_screen)
       toggle_full_screen();
-    else if (code == SDL_SCANCODE_F10) toggle_scaling();
-    else if (const int vk = virtual_key(code)) read_.key(vk);
+    else if (vk == own.scaling) toggle_scaling();
+    else if (vk > 0) read_.key(vk);
   }
 
   void handle_click(const SDL_MouseButtonEvent& e) {
@@ -449,13 +458,15 @@ class sdl_backend : public backend {
 
   // A, B, X and Y are buttons 0 to 3, counted as they go down.
   void controller_button(Uint8 button, bool down) {
+    const auto press = [&](int pad_button) {
+      if (down) read_.joy_button(game_button(options_.keys, pad_button));
+    };
     switch (button) {
-      case SDL_CONTROLLER_BUTTON_A:
-      case SDL_CONTROLLER_BUTTON_B:
-      case SDL_CONTROLLER_BUTTON_X:
-      case SDL_CONTROLLER_BUTTON_Y:
-        if (down) read_.joy_button(button - SDL_CONTROLLER_BUTTON_A);
-        break;
+      case SDL_CONTROLLER_BUTTON_A: press(0); break;
+      case SDL_CONTROLLER_BUTTON_B: press(1); break;
+      case SDL_CONTROLLER_BUTTON_X: press(2); break;
+      case SDL_CONTROLLER_BUTTON_Y: press(3); break;
+      case SDL_CONTROLLER_BUTTON_BACK: press(JOY_BACK); break;
       case SDL_CONTROLLER_BUTTON_DPAD_LEFT: set_dpad(dpad_left, down); break;
       case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: set_dpad(dpad_right, down); break;
       case SDL_CONTROLLER_BUTTON_DPAD_UP: set_dpad(dpad_up, down); break;
@@ -527,6 +538,7 @@ class sdl_backend : public backend {
   bool minimised_ = false;
   Uint32 focus_regained_ = 0;  // SDL ticks of the last focus gained, 0 never
   float stick_x_ = 0.0f, stick_y_ = 0.0f;
+  float axis_y_told_ = 0.0f;  // the vertical axis last handed over
   int dpad_ = 0;
   bool terminate_ = false;
   frame_input read_;                   // what the events read since it was last handed on

@@ -231,6 +231,52 @@ TEST_F(sdl_backend_desktop, unplugging_the_bound_device_hands_port_0_to_the_next
   EXPECT_EQ(in_.joy_axis_y, -1.0f);
 }
 
+// The menus step their arrow on a push up or down: the D-pad or the stick
+// reaching its end counts once per push, however long it is held. Back has
+// its own number.
+TEST_F(sdl_backend_desktop, each_push_of_the_d_pad_or_stick_up_or_down_counts_once) {
+  const int up = 11, down = 12;  // JOY_PUSHED_UP and JOY_PUSHED_DOWN
+  SDL_Joystick* pad = plug(true);
+  const auto hold = [&](int button, bool pressed) {
+    SDL_JoystickSetVirtualButton(pad, button, pressed ? SDL_PRESSED : SDL_RELEASED);
+    pump();
+  };
+  hold(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  hold(SDL_CONTROLLER_BUTTON_A, true);  // other events while it is held add nothing
+  EXPECT_EQ(pending_joy(down), 1);
+  hold(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  hold(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  hold(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  hold(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  EXPECT_EQ(pending_joy(down), 2);
+  EXPECT_EQ(pending_joy(up), 1);
+  hold(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+
+  set(pad, SDL_CONTROLLER_AXIS_LEFTY, 16000);  // part way: no push
+  EXPECT_EQ(pending_joy(down), 2);
+  set(pad, SDL_CONTROLLER_AXIS_LEFTY, 32000);
+  set(pad, SDL_CONTROLLER_AXIS_LEFTY, 32767);  // still at the end
+  EXPECT_EQ(pending_joy(down), 3);
+  set(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+  EXPECT_EQ(pending_joy(up), 2);
+  set(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);  // sideways is no step
+  EXPECT_EQ(pending_joy(up) + pending_joy(down), 5);
+  press(pad, SDL_CONTROLLER_BUTTON_BACK);  // opens the controls card
+  EXPECT_EQ(pending_joy(15), 1);           // JOY_BACK
+  unplug(pad);
+
+  SDL_Joystick* stick = plug(false);
+  SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_LEFTDOWN);
+  pump();
+  SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_DOWN);
+  pump();
+  EXPECT_EQ(pending_joy(down), 1);
+  SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_CENTERED);
+  pump();
+  set(stick, 1, -32768);
+  EXPECT_EQ(pending_joy(up), 1);
+}
+
 TEST_F(sdl_backend_desktop, focus_and_minimising_suspend_until_both_come_back) {
   EXPECT_FALSE(suspended());
   push_window(SDL_WINDOWEVENT_FOCUS_LOST);
