@@ -20,6 +20,7 @@
 
 #include "platform/context.h"
 #include "platform/platform.h"
+#include "platform/score_link.h"
 
 namespace fs = std::filesystem;
 
@@ -86,18 +87,6 @@ void remove_stale_temporaries(const fs::path& folder, const std::string& target_
   closedir(dir);
 }
 
-// A best score kept in a synced folder may be a link to the real file: the
-// new file goes beside the file the link ends at, so the link stays a link.
-fs::path through_links(fs::path path) {
-  std::error_code ec;
-  for (int hops = 0; hops < 40 && fs::is_symlink(path, ec); ++hops) {
-    const fs::path next = fs::read_symlink(path, ec);
-    if (ec) break;
-    path = next.is_absolute() ? next : path.parent_path() / next;
-  }
-  return path;
-}
-
 bool sync_folder(const fs::path& folder) {
   const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return fail(folder.string(), errno);
@@ -142,7 +131,12 @@ std::string file_error() { return last_error; }
 
 bool file_replaceable(const std::string& path) {
   return outside_reading(file_reading::writable, [&] {
-    const fs::path folder = through_links(host_path(path)).parent_path();
+    const std::string host = host_path(path);
+    if (std::string why = refused_link(host); !why.empty()) {
+      last_error = why;
+      return false;
+    }
+    const fs::path folder = fs::path(written_target(host)).parent_path();
     const std::string where = folder.empty() ? "." : folder.string();
     return access(where.c_str(), W_OK | X_OK) == 0 || fail(where, errno);
   });
@@ -167,6 +161,7 @@ int file_type(const std::string& path) {
 }
 
 static int live_file_type(const std::string& path) {
+  if (!refused_link(host_path(path)).empty()) return 0;
   std::error_code ec;
   const fs::file_status status = fs::status(host_path(path), ec);
   if (ec || !fs::exists(status)) return 0;
@@ -186,6 +181,10 @@ Stream open_read(const std::string& path) {
 
 static Stream live_open_read(const std::string& path) {
   const std::string host = host_path(path);
+  if (std::string why = refused_link(host); !why.empty()) {
+    last_error = why;
+    return nullptr;
+  }
   const int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     fail(host, errno);
@@ -212,9 +211,9 @@ Stream open_write(const std::string& path) {
     s->fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
     return s->fd >= 0 ? s : nullptr;
   }
-  const fs::path target = through_links(host_path(path));
+  const fs::path target = written_target(host_path(path));
   struct stat st;
-  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
     last_error = target.string() + ": not a regular file";
     return nullptr;
   }
