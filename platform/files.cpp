@@ -20,6 +20,7 @@
 
 #include "platform/context.h"
 #include "platform/platform.h"
+#include "platform/safe_write.h"
 #include "platform/score_link.h"
 
 namespace fs = std::filesystem;
@@ -58,33 +59,6 @@ std::string last_error;
 bool fail(const std::string& path, int error) {
   last_error = path + ": " + std::strerror(error);
   return false;
-}
-
-// A file written by another run that never got to rename it: its writer is
-// gone (a different run's number that no longer exists), or it is an hour old.
-constexpr const char* temporary_mark = ".tmp-";
-constexpr std::time_t stale_seconds = 3600;
-
-bool writer_gone(const std::string& name, std::size_t after_mark) {
-  const long pid = std::strtol(name.c_str() + after_mark, nullptr, 10);
-  if (pid <= 0 || pid > INT_MAX || pid == getpid()) return false;
-  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-void remove_stale_temporaries(const fs::path& folder, const std::string& target_name) {
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
-  const std::string prefix = target_name + temporary_mark;
-  const std::time_t now = std::time(nullptr);
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.rfind(prefix, 0) != 0) continue;
-    struct stat st;
-    if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (writer_gone(name, prefix.size()) || now - st.st_mtime > stale_seconds)
-      unlinkat(dirfd(dir), name.c_str(), 0);
-  }
-  closedir(dir);
 }
 
 bool sync_folder(const fs::path& folder) {
@@ -221,16 +195,13 @@ Stream open_write(const std::string& path) {
   remove_stale_temporaries(folder.empty() ? fs::path(".") : folder, target.filename().string());
   s->target = target.string();
   s->folder_lock = lock_folder(folder);
-  std::string pattern = s->target + temporary_mark + std::to_string(getpid()) + "-XXXXXX";
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  const int fd = make_temporary(s->target, s->temporary);
   if (fd < 0) {
     fail(folder.empty() ? "." : folder.string(), errno);
     unlock_folder(*s);
     return nullptr;
   }
-  fchmod(fd, 0644);
   s->fd = fd;
-  s->temporary = pattern;
   return s;
 }
 

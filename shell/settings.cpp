@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/safe_write.h"
 #include "play/state.h"
 
 namespace fs = std::filesystem;
@@ -197,19 +198,8 @@ bool save_settings(const std::string& path, const settings& s) {
   if (path.empty()) return false;
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << format_settings(s);
-    out.flush();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
+  std::string error;
+  return replace_file(path, format_settings(s), error);
 }
 
 float volume_for_index(int index) {
