@@ -329,16 +329,25 @@ TEST(recording_places, the_folder_keeps_the_newest_five_with_the_new_one) {
   fs::create_directories(folder);
   for (int i = 1; i <= 7; ++i)
     std::ofstream(folder / ("session-20260101-00000" + std::to_string(i) + "-1.rec")) << "x";
-  std::ofstream(folder / "notes.txt") << "the player's own";
+  // The player's own files, some named much like the game's, stay and take no place.
+  const std::vector<std::string> players = {"notes.txt",
+                                            "session-0 keep this one.rec",
+                                            "session-best.rec",
+                                            "session-20260101-000000-1.rec.bak",
+                                            "session-20260101-000000.rec",
+                                            "session-2026010-000000-1.rec",
+                                            "session-20260101-000000-x.rec"};
+  for (const auto& name : players) std::ofstream(folder / name) << "the player's own";
   const std::string next = new_recording_path(folder.string() + "/");
   EXPECT_EQ(fs::path(next).parent_path(), folder);
   EXPECT_EQ(fs::path(next).extension(), ".rec");
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"notes.txt", "session-20260101-000004-1.rec",
-                                            "session-20260101-000005-1.rec", "session-20260101-000006-1.rec",
-                                            "session-20260101-000007-1.rec"}));
+  std::vector<std::string> expected = players;
+  for (int i = 4; i <= 7; ++i) expected.push_back("session-20260101-00000" + std::to_string(i) + "-1.rec");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
 }
 
 }  // namespace
