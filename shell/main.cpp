@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     if (const std::string why = unwritable(shot.path); !why.empty()) return usage_error("--shot: " + why);
 
   const std::filesystem::path home =
-      cl->home.empty() ? program_folder(argv[0]) : std::filesystem::path(cl->home);
+      cl->home.empty() ? program_folder(argv[0]) : std::filesystem::path(from_start(cl->home));
   std::error_code ec;
   if (!std::filesystem::is_directory(home, ec))
     return usage_error("--home: no folder \"" + home.string() + "\"");

@@ -159,14 +159,19 @@ class settings_run : public ::testing::Test {
 
   // A headless run of the title menu; the player's own config folder is
   // pointed at a scratch folder so the test can see it stays untouched.
+  // home: as given after --home; prefix: what goes before the command.
   program_run::result run(const std::string& script, json& state) {
+    return run(script, state, home_.path(), "");
+  }
+  program_run::result run(const std::string& script, json& state, const fs::path& home,
+                          const std::string& prefix) {
     scratch_folder io;
     std::ofstream(io / "script.txt") << script;
-    const std::string prefix = "XDG_CONFIG_HOME=" + program_run::quoted(player_config_.path().string()) + " ";
+    const std::string env = "XDG_CONFIG_HOME=" + program_run::quoted(player_config_.path().string()) + " ";
     const auto r = program_run::run(
         {"--headless", "--frames", "600", "--seed", "7", "--script", (io / "script.txt").string(), "--state",
-         (io / "state.json").string(), "--home", home_.path().string()},
-        prefix);
+         (io / "state.json").string(), "--home", home.string()},
+        prefix + env);
     const std::string text = read_text(io / "state.json");
     state = text.empty() ? json() : json::parse(text);
     return r;
@@ -216,6 +221,21 @@ TEST_F(settings_run, options_chosen_in_the_menu_survive_a_relaunch) {
   EXPECT_FLOAT_EQ(state["music"]["volume"].get<float>(), 0.1f + 0.1f);  // the title music at the kept volume
   // Only the home was used: the player's own config folder stayed empty.
   EXPECT_TRUE(fs::is_empty(player_config_.path()));
+}
+
+// "--home DIR" is taken from where the game was started, before it enters DIR.
+TEST_F(settings_run, a_relative_home_keeps_the_settings_where_the_next_run_reads_them) {
+  const fs::path from = home_.path().parent_path();
+  const fs::path relative = home_.path().filename();
+  const std::string start_there = "cd " + program_run::quoted(from.string()) + " && ";
+  json state;
+  auto r = run(change_every_option, state, relative, start_there);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(settings_file()));
+  EXPECT_FALSE(fs::exists(home_ / relative.string()));
+  r = run("1 click left\n", state, relative, start_there);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(state["difficulty"], 2);
 }
 
 TEST_F(settings_run, a_broken_file_starts_with_defaults_and_says_so_once_a_line) {
