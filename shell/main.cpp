@@ -1,4 +1,5 @@
 // The program's entry: reads the command line, starts the platform, runs the game.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,6 +90,14 @@ std::string unwritable(const std::string& path) {
   const fs::path folder = fs::path(path).parent_path();
   const std::string checked = exists ? path : folder.string();
   if (access(checked.c_str(), W_OK | (exists ? 0 : X_OK)) != 0) return checked + ": " + std::strerror(errno);
+  // A pipe with no reader would hold the run in open() for ever.
+  if (exists && !fs::is_regular_file(path, ec)) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+      return path + ": not a regular file, and " +
+             (errno == ENXIO ? "nothing reads it" : std::strerror(errno));
+    close(fd);
+  }
   return "";
 }
 }  // namespace
@@ -113,10 +122,13 @@ int main(int argc, char** argv) {
   cl->platform.script_path = from_start(cl->platform.script_path);
   cl->platform.replay_path = from_start(cl->platform.replay_path);
   cl->platform.version = glyphfall_version;
+  cl->platform.recorded_options_ok = game_options_acceptable;
   for (auto& shot : cl->platform.shots) shot.path = from_start(shot.path);
   state_path = from_start(cl->state_path);
   trace_path = from_start(cl->trace_path);
-  for (const auto& [option, path] : {std::pair{"--state", state_path}, std::pair{"--trace", trace_path}})
+  const std::string record_path = cl->record == "none" ? "" : from_start(cl->record);
+  for (const auto& [option, path] : {std::pair{"--state", state_path}, std::pair{"--trace", trace_path},
+                                     std::pair{"--record", record_path}})
     if (!path.empty())
       if (const std::string why = unwritable(path); !why.empty())
         return usage_error(std::string(option) + ": " + why);

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/bounded_read.h"
 #include "platform/safe_write.h"
 #include "play/state.h"
 
@@ -21,6 +22,9 @@ const char* const on_off_names[] = {"off", "on"};
 const char* const display_names[] = {"window", "full_screen"};
 const char* const scaling_names[] = {"sharp", "whole"};
 constexpr int top_volume_step = 10;
+// The file holds seven short lines; a few KB leaves room for the player's notes.
+constexpr std::size_t max_settings_bytes = 16 * 1024;
+constexpr std::size_t told_problems = 10;
 
 std::string trim(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -181,16 +185,19 @@ std::string player_settings_path() {
 
 settings load_settings(const std::string& path) {
   std::error_code ec;
-  if (path.empty() || !fs::exists(path, ec)) return {};
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) {
-    std::fprintf(stderr, "glyphfall: %s cannot be read; the default settings are used\n", path.c_str());
+  if (path.empty() || !fs::exists(fs::symlink_status(path, ec))) return {};
+  std::string text, why;
+  if (!read_bounded(path, max_settings_bytes, text, why)) {
+    std::fprintf(stderr, "glyphfall: %s; the default settings are used\n", why.c_str());
     return {};
   }
   std::vector<std::string> problems;
-  const settings s = parse_settings(text.str(), problems);
-  for (const auto& p : problems) std::fprintf(stderr, "glyphfall: %s %s\n", path.c_str(), p.c_str());
+  const settings s = parse_settings(text, problems);
+  for (std::size_t i = 0; i < problems.size() && i < told_problems; ++i)
+    std::fprintf(stderr, "glyphfall: %s %s\n", path.c_str(), problems[i].c_str());
+  if (problems.size() > told_problems)
+    std::fprintf(stderr, "glyphfall: %s and %zu more lines like these\n", path.c_str(),
+                 problems.size() - told_problems);
   return s;
 }
 
@@ -231,4 +238,8 @@ bool game_options_in_range(int level, int attack, int sound_step, int music_step
   constexpr std::size_t volume_steps = top_volume_step + 1;
   return within(level, std::size(difficulty_names)) && within(attack, std::size(on_off_names)) &&
          within(sound_step, volume_steps) && within(music_step, volume_steps);
+}
+
+bool game_options_acceptable(const std::vector<int>& options) {
+  return options.size() == 4 && game_options_in_range(options[0], options[1], options[2], options[3]);
 }

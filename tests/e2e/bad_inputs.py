@@ -592,6 +592,22 @@ def argument_cases(binary):
         argument_case(binary, "a script of one 8 MB line",
                       lambda g, t: headless(g, t, b"1 close " + b"x" * (8 << 20) + b"\n"), told="line 1"),
     ]
+    # Pipes nobody writes or reads, and endless devices: refused at once, never waited on.
+    def fifo(t):
+        path = os.path.join(t, "pipe")
+        os.mkfifo(path)
+        return path
+    not_files = [
+        ("--script naming a pipe", lambda g, t: ["--script", fifo(t)]),
+        ("--script naming /dev/zero", lambda g, t: ["--script", "/dev/zero"]),
+        ("--state naming a pipe", lambda g, t: ["--state", fifo(t)]),
+        ("--trace naming a pipe", lambda g, t: ["--trace", fifo(t)]),
+        ("--record naming a pipe", lambda g, t: ["--record", fifo(t)]),
+        ("--shot naming a pipe", lambda g, t: ["--shot", "3:" + fifo(t)]),
+    ]
+    for name, more in not_files:
+        cases.append(argument_case(binary, name, lambda g, t, more=more: headless(g, t) + more(g, t),
+                                   told="not a regular file"))
     def closed_home(g, t):
         os.chmod(g.home, 0)
         return headless(g, t)

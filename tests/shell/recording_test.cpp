@@ -3,6 +3,7 @@
 // changed digest stops the replay at its frame; a run killed mid-way leaves
 // a recording that replays up to its last write.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backends/replay/recording.h"
+#include "platform/bounded_read.h"
 #include "shell/replay_folder.h"
 #include "shell/version.h"
 #include "tests/shell/program_run.h"
@@ -230,6 +232,67 @@ std::string with_line(const std::string& text, int number, const std::string& li
   return joined(lines);
 }
 
+// The first line beginning with start, in place of its old self.
+std::string with_line_replaced(const std::string& text, const std::string& start, const std::string& line) {
+  auto lines = lines_of(text);
+  for (auto& l : lines)
+    if (l.rfind(start, 0) == 0) {
+      l = line;
+      break;
+    }
+  return joined(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    limits, damaged_recording,
+    ::testing::Values(
+        damage{"options_out_of_range",
+               [](const std::string& text) {
+                 return with_line_replaced(text, "0 options", "0 options 2 1 3 77");
+               },
+               "the options \"0 options 2 1 3 77\" are not the game's"},
+        damage{
+            "options_too_few",
+            [](const std::string& text) { return with_line_replaced(text, "0 options", "0 options 2 1 3"); },
+            "the options \"0 options 2 1 3\" are not the game's"},
+        damage{"options_too_many",
+               [](const std::string& text) {
+                 return with_line_replaced(text, "0 options", "0 options 2 1 3 7 0");
+               },
+               "are not the game's"},
+        damage{"an_end_past_any_real_run",
+               [](const std::string& text) { return with_line_replaced(text, "701 end", "4294967295 end"); },
+               "frame 4294967295 is past the longest run a recording holds"},
+        damage{"a_frame_past_any_real_run",
+               [](const std::string& text) {
+                 return with_line_replaced(text, "701 end", "99999999 click left");
+               },
+               "frame 99999999 is past the longest run"},
+        damage{"a_suspension_of_years",
+               [](const std::string& text) { return with_line(text, 5, "0 suspended 2147483647"); },
+               "line 5: suspended for longer than a recording holds"},
+        damage{"many_long_suspensions",
+               [](const std::string& text) {
+                 std::string line = "0 suspended";
+                 for (int i = 0; i < 100; ++i) line += " 1000000";
+                 return with_line(text, 5, line);
+               },
+               "line 5: suspended for longer"},
+        damage{"a_line_of_a_megabyte",
+               [](const std::string& text) {
+                 return with_line(text, 5, "0 clock " + std::string(1 << 20, '7'));
+               },
+               "line 5: longer than 4096 characters"},
+        damage{"more_than_a_recording_holds",
+               [](const std::string& text) {
+                 std::string big = text;
+                 const std::string comment = "# " + std::string(1000, 'x') + "\n";
+                 while (big.size() <= MAX_RECORDING_BYTES) big += comment;
+                 return big;
+               },
+               "larger than 64 MB"}),
+    [](const auto& test) { return test.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(
     cases, damaged_recording,
     ::testing::Values(
@@ -266,6 +329,19 @@ INSTANTIATE_TEST_SUITE_P(
                "after the end"},
         damage{"empty", [](const std::string&) { return std::string(); }, "line 1: empty"}),
     [](const auto& test) { return test.param.name; });
+
+// What is not a file is refused at once, never waited on or read for ever.
+TEST_F(recording_test, a_pipe_or_a_device_is_not_replayed) {
+  const fs::path pipe = out_ / "pipe.rec";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const fs::path& file : {pipe, fs::path("/dev/zero")}) {
+    SCOPED_TRACE(file.string());
+    const auto r = replay(file, "device", {"--frames", "10"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(program_run::count_lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+  }
+}
 
 TEST_F(recording_test, an_unreadable_recording_is_named) {
   const auto r = replay(out_ / "missing.rec", "missing");

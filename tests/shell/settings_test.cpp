@@ -1,9 +1,13 @@
 // The player's settings file: what each line may say, what a broken line
 // does, how it is written, and whole runs that keep it between launches.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -236,6 +240,49 @@ TEST_F(settings_run, a_relative_home_keeps_the_settings_where_the_next_run_reads
   r = run("1 click left\n", state, relative, start_there);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(state["difficulty"], 2);
+}
+
+// A settings file the game could never have written: told in a line or a
+// few, never waited on, never read whole.
+TEST_F(settings_run, a_file_that_is_no_settings_file_is_told_briefly_and_the_defaults_used) {
+  const struct {
+    const char* name;
+    void (*make)(const fs::path&);
+    std::vector<std::string> told;  // a part of each line on stderr, in order
+  } cases[] = {
+      {"a pipe with no writer",
+       [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       {"not a regular file; the default settings are used"}},
+      {"50 MB of bad lines",
+       [](const fs::path& p) {
+         std::ofstream out(p, std::ios::binary);
+         const std::string line(99, 'x');
+         for (int i = 0; i < 500000; ++i) out << line << '\n';
+       },
+       {"larger than 16 KB; the default settings are used"}},
+      {"30 bad lines",
+       [](const fs::path& p) {
+         std::ofstream out(p, std::ios::binary);
+         for (int i = 0; i < 30; ++i) out << "volume\n";
+       },
+       {"line 1:", "line 2:", "line 3:", "line 4:", "line 5:", "line 6:", "line 7:", "line 8:", "line 9:",
+        "line 10:", "and 20 more"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(settings_file());
+    c.make(settings_file());
+    json state;
+    const auto r = run("1 click left\n", state);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_default_options(state);
+    std::vector<std::string> lines;
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), c.told.size()) << r.err;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      EXPECT_NE(lines[i].find(c.told[i]), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(settings_run, a_broken_file_starts_with_defaults_and_says_so_once_a_line) {
