@@ -343,6 +343,17 @@ TEST_F(recording_test, a_pipe_or_a_device_is_not_replayed) {
   }
 }
 
+TEST_F(recording_test, a_recording_is_never_written_through_a_link) {
+  const fs::path victim = out_ / "victim.txt", link = out_ / "link.rec";
+  std::ofstream(victim) << "keep";
+  fs::create_symlink(victim, link);
+  const auto r = program_run::run(
+      {"--headless", "--frames", "5", "--record", link.string(), "--home", (*store_ / "home").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("cannot write the recording"), std::string::npos) << r.err;
+  EXPECT_EQ(read_text(victim), "keep");
+}
+
 TEST_F(recording_test, an_unreadable_recording_is_named) {
   const auto r = replay(out_ / "missing.rec", "missing");
   EXPECT_EQ(r.status, 2);
