@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "platform/backends/replay/recording.h"
 #include "platform/platform.h"
@@ -26,6 +27,9 @@ namespace {
 std::string state_path;
 std::string trace_path;
 std::ofstream trace;
+// Outputs that are pipes, held open from the check until the end so that
+// their reader does not see the end of the pipe before the run writes.
+std::vector<int> held_outputs;
 
 void frame_done() {
   const long frame = frames_presented() - 1;
@@ -96,7 +100,7 @@ std::string unwritable(const std::string& path) {
     if (fd < 0)
       return path + ": not a regular file, and " +
              (errno == ENXIO ? "nothing reads it" : std::strerror(errno));
-    close(fd);
+    held_outputs.push_back(fd);
   }
   return "";
 }
