@@ -20,6 +20,8 @@
 
 #include "platform/context.h"
 #include "platform/platform.h"
+#include "platform/safe_write.h"
+#include "platform/score_link.h"
 
 namespace fs = std::filesystem;
 
@@ -60,45 +62,6 @@ files_state files;
 bool fail(const std::string& path, int error) {
   files.last_error = path + ": " + std::strerror(error);
   return false;
-}
-
-// A file written by another run that never got to rename it: its writer is
-// gone (a different run's number that no longer exists), or it is an hour old.
-constexpr const char* temporary_mark = ".tmp-";
-constexpr std::time_t stale_seconds = 3600;
-
-bool writer_gone(const std::string& name, std::size_t after_mark) {
-  const long pid = std::strtol(name.c_str() + after_mark, nullptr, 10);
-  if (pid <= 0 || pid > INT_MAX || pid == getpid()) return false;
-  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-void remove_stale_temporaries(const fs::path& folder, const std::string& target_name) {
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
-  const std::string prefix = target_name + temporary_mark;
-  const std::time_t now = std::time(nullptr);
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.rfind(prefix, 0) != 0) continue;
-    struct stat st;
-    if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (writer_gone(name, prefix.size()) || now - st.st_mtime > stale_seconds)
-      unlinkat(dirfd(dir), name.c_str(), 0);
-  }
-  closedir(dir);
-}
-
-// A best score kept in a synced folder may be a link to the real file: the
-// new file goes beside the file the link ends at, so the link stays a link.
-fs::path through_links(fs::path path) {
-  std::error_code ec;
-  for (int hops = 0; hops < 40 && fs::is_symlink(path, ec); ++hops) {
-    const fs::path next = fs::read_symlink(path, ec);
-    if (ec) break;
-    path = next.is_absolute() ? next : path.parent_path() / next;
-  }
-  return path;
 }
 
 bool sync_folder(const fs::path& folder) {
@@ -145,7 +108,12 @@ std::string file_error() { return files.last_error; }
 
 bool file_replaceable(const std::string& path) {
   return outside_reading(file_reading::writable, [&] {
-    const fs::path folder = through_links(host_path(path)).parent_path();
+    const std::string host = host_path(path);
+    if (std::string why = refused_link(host); !why.empty()) {
+      files.last_error = why;
+      return false;
+    }
+    const fs::path folder = fs::path(written_target(host)).parent_path();
     const std::string where = folder.empty() ? "." : folder.string();
     return access(where.c_str(), W_OK | X_OK) == 0 || fail(where, errno);
   });
@@ -170,6 +138,7 @@ int file_type(const std::string& path) {
 }
 
 static int live_file_type(const std::string& path) {
+  if (!refused_link(host_path(path)).empty()) return 0;
   std::error_code ec;
   const fs::file_status status = fs::status(host_path(path), ec);
   if (ec || !fs::exists(status)) return 0;
@@ -189,6 +158,10 @@ Stream open_read(const std::string& path) {
 
 static Stream live_open_read(const std::string& path) {
   const std::string host = host_path(path);
+  if (std::string why = refused_link(host); !why.empty()) {
+    files.last_error = why;
+    return nullptr;
+  }
   const int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     fail(host, errno);
@@ -215,9 +188,9 @@ Stream open_write(const std::string& path) {
     s->fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
     return s->fd >= 0 ? s : nullptr;
   }
-  const fs::path target = through_links(host_path(path));
+  const fs::path target = written_target(host_path(path));
   struct stat st;
-  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
     files.last_error = target.string() + ": not a regular file";
     return nullptr;
   }
@@ -225,16 +198,13 @@ Stream open_write(const std::string& path) {
   remove_stale_temporaries(folder.empty() ? fs::path(".") : folder, target.filename().string());
   s->target = target.string();
   s->folder_lock = lock_folder(folder);
-  std::string pattern = s->target + temporary_mark + std::to_string(getpid()) + "-XXXXXX";
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  const int fd = make_temporary(s->target, s->temporary);
   if (fd < 0) {
     fail(folder.empty() ? "." : folder.string(), errno);
     unlock_folder(*s);
     return nullptr;
   }
-  fchmod(fd, 0644);
   s->fd = fd;
-  s->temporary = pattern;
   return s;
 }
 

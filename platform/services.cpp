@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/bounded_read.h"
 #include "platform/context.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/backends/web/backend_web.h"
@@ -71,15 +72,14 @@ void start_frame_if_needed() {
 }
 
 namespace {
-bool read_recording(const std::string& path, recording& rec, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = path + ": cannot be read";
+bool read_recording(const platform_options& options, recording& rec, std::string& error) {
+  const std::string& path = options.replay_path;
+  std::string text, why;
+  if (!read_bounded(path, MAX_RECORDING_BYTES, text, why)) {
+    error = why;
     return false;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  parsed_recording parsed = parse_recording(text.str());
+  parsed_recording parsed = parse_recording(text, options.recorded_options_ok);
   if (!parsed.error.empty()) {
     error = path + ": " + parsed.error;
     return false;
@@ -92,7 +92,7 @@ bool read_recording(const std::string& path, recording& rec, std::string& error)
 bool platform_start(const platform_options& options, std::string& error) {
   platform_context& p = platform();
   recording rec;
-  if (!options.replay_path.empty() && !read_recording(options.replay_path, rec, error)) return false;
+  if (!options.replay_path.empty() && !read_recording(options, rec, error)) return false;
 #ifdef __EMSCRIPTEN__
   p.active = options.headless ? make_headless_backend(options, error)
                               : make_web_backend(chosen_web_options(), options.display);

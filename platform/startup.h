@@ -37,6 +37,7 @@ struct platform_options {
   display_settings display;                               // real: how to show the game at first
   control_keys keys;                                      // real: the player's keys and buttons
   renderer_choice renderer = renderer_choice::automatic;  // real: how frames reach the screen
+  bool (*recorded_options_ok)(const std::vector<int>&) = nullptr;  // replay: the options a run can start with
 };
 
 // Starts the chosen backend. For the headless backend a malformed script is

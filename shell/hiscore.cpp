@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/score_link.h"
 #include "play/state.h"
 
 namespace {
@@ -16,6 +18,7 @@ enum class stored { none, read, unreadable };
 // not a file at all) is told once a run and never replaced: it may hold a
 // best score we cannot see. Each read at start-up begins a run.
 bool unreadable_told = false;
+bool link_told = false;
 
 stored read_best(const std::string& path, int& best) {
   if (file_type(path) == 0) return stored::none;
@@ -41,11 +44,23 @@ std::string player_hiscore_path() {
   return folder.empty() ? "" : folder + "hiscore.dat";
 }
 
+// A link at the program's score file that is not followed is told once a
+// run; the best score then lives in the player's own folder.
+void tell_refused_link() {
+  if (link_told || !files_writable()) return;
+  const std::string why = refused_link(host_path(hiscore_path));
+  if (why.empty()) return;
+  link_told = true;
+  std::fprintf(stderr, "glyphfall: %s; it is not written through, the best score is kept in %s\n",
+               why.c_str(), player_hiscore_path().empty() ? "no file" : player_hiscore_path().c_str());
+}
+
 void not_saved(const std::string& why) {
   std::fprintf(stderr, "glyphfall: the best score (%d) was not saved: %s\n", the_player.best_sc, why.c_str());
 }
 
 void save_best() {
+  tell_refused_link();
   if (!file_replaceable(hiscore_path) && user_data_folder().empty()) {
     not_saved(file_error() + ", and there is no player's data folder");
     return;
@@ -77,6 +92,8 @@ void hiscore_file(bool save) {
     return;
   }
   unreadable_told = false;
+  link_told = false;
+  tell_refused_link();
   const std::string player_path = player_hiscore_path();
   // A best score left beside the program still counts, so none is lost
   // when the game starts keeping it in the player's folder.

@@ -1,4 +1,5 @@
 // The program's entry: reads the command line, starts the platform, runs the game.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "platform/backends/replay/recording.h"
 #include "platform/platform.h"
@@ -25,6 +27,9 @@ namespace {
 std::string state_path;
 std::string trace_path;
 std::ofstream trace;
+// Outputs that are pipes, held open from the check until the end so that
+// their reader does not see the end of the pipe before the run writes.
+std::vector<int> held_outputs;
 
 void frame_done() {
   const long frame = frames_presented() - 1;
@@ -89,6 +94,14 @@ std::string unwritable(const std::string& path) {
   const fs::path folder = fs::path(path).parent_path();
   const std::string checked = exists ? path : folder.string();
   if (access(checked.c_str(), W_OK | (exists ? 0 : X_OK)) != 0) return checked + ": " + std::strerror(errno);
+  // A pipe with no reader would hold the run in open() for ever.
+  if (exists && !fs::is_regular_file(path, ec)) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+      return path + ": not a regular file, and " +
+             (errno == ENXIO ? "nothing reads it" : std::strerror(errno));
+    held_outputs.push_back(fd);
+  }
   return "";
 }
 
@@ -102,11 +115,14 @@ void take_paths_from_start(command_line& cl) {
   for (auto& shot : cl.platform.shots) shot.path = from_start(shot.path);
   state_path = from_start(cl.state_path);
   trace_path = from_start(cl.trace_path);
+  cl.home = from_start(cl.home);
+  if (cl.record != "none") cl.record = from_start(cl.record);
 }
 
 // Why the first output asked for cannot be written, or empty when all can.
 std::string unwritable_output(const command_line& cl) {
-  for (const auto& [option, path] : {std::pair{"--state", state_path}, std::pair{"--trace", trace_path}})
+  for (const auto& [option, path] : {std::pair{"--state", state_path}, std::pair{"--trace", trace_path},
+                                     std::pair{"--record", cl.record == "none" ? std::string() : cl.record}})
     if (!path.empty())
       if (const std::string why = unwritable(path); !why.empty()) return std::string(option) + ": " + why;
   for (const auto& shot : cl.platform.shots)
@@ -147,6 +163,7 @@ int main(int argc, char** argv) {
   }
   take_paths_from_start(*cl);
   cl->platform.version = glyphfall_version;
+  cl->platform.recorded_options_ok = game_options_acceptable;
   if (const std::string why = unwritable_output(*cl); !why.empty()) return usage_error(why);
 
   const std::filesystem::path home =

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <regex>
 #include <vector>
 
 #include "platform/platform.h"
@@ -23,6 +24,12 @@ std::string stamped_name() {
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
   return std::string("session-") + text + "-" + std::to_string(getpid()) + extension;
 }
+// Only what stamped_name makes: session-YYYYMMDD-HHMMSS-PID.rec. The player's
+// own files there, however named, are never removed and hold no place.
+bool own_recording_name(const std::string& name) {
+  static const std::regex own(R"(session-[0-9]{8}-[0-9]{6}-[0-9]+\.rec)");
+  return std::regex_match(name, own);
+}
 }  // namespace
 
 std::string player_replays_folder() {
@@ -36,8 +43,7 @@ std::string new_recording_path(const std::string& folder) {
   if (!fs::is_directory(folder, ec)) return "";
   std::vector<fs::path> old;
   for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (entry.is_regular_file(ec) && entry.path().extension() == extension &&
-        entry.path().filename().string().rfind("session-", 0) == 0)
+    if (entry.is_regular_file(ec) && own_recording_name(entry.path().filename().string()))
       old.push_back(entry.path());
   std::sort(old.begin(), old.end());
   const std::size_t keep = KEPT_RECORDINGS - 1;

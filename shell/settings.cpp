@@ -9,6 +9,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/bounded_read.h"
+#include "platform/safe_write.h"
 #include "play/state.h"
 
 namespace fs = std::filesystem;
@@ -21,6 +23,9 @@ const char* const mute_names[] = {"0", "1"};
 const char* const display_names[] = {"window", "full_screen"};
 const char* const scaling_names[] = {"sharp", "whole"};
 constexpr int top_volume_step = 10;
+// The file holds seven short lines; a few KB leaves room for the player's notes.
+constexpr std::size_t max_settings_bytes = 16 * 1024;
+constexpr std::size_t told_problems = 10;
 
 // The keys [keys] may name, with their virtual-key codes; Escape, Up, Down
 // and Return keep their menu jobs and cannot be given away.
@@ -193,9 +198,45 @@ fs::path absolute_env(const char* name) {
 
 }  // namespace
 
+namespace {
+
+// The setting goes back to its default, whatever an earlier line said.
+void reset_to_default(settings& s, const std::string& key) {
+  const settings defaults;
+  if (key == "difficulty") s.difficulty = defaults.difficulty;
+  else if (key == "attack_mode") s.attack_mode = defaults.attack_mode;
+  else if (key == "sound_volume") s.sound_volume_index = defaults.sound_volume_index;
+  else if (key == "music_volume") s.music_volume_index = defaults.music_volume_index;
+  else if (key == "mute") s.mute = defaults.mute;
+  else if (key == "display") s.display.full_screen = defaults.display.full_screen;
+  else if (key == "scaling") s.display.scaling = defaults.display.scaling;
+  else {
+    s.display.window_width = defaults.display.window_width;
+    s.display.window_height = defaults.display.window_height;
+  }
+}
+
+// One "name = value" line of the [keys] section; empty, or what is wrong with it.
+std::string read_key_line(settings& s, const std::string& key, const std::string& value) {
+  std::string why;
+  if (set_key(s.keys, key, value, why)) return "";
+  if (why.empty()) return "no key setting is called \"" + printable(key) + "\"; ignored";
+  return key + " \"" + printable(value) + "\" should be " + why + "; the default is used";
+}
+
+// One "name = value" line outside any section; empty, or what is wrong with it.
+std::string read_setting_line(settings& s, const std::string& key, const std::string& value) {
+  std::string why;
+  if (set_one(s, key, value, why)) return "";
+  if (why.empty()) return "no setting is called \"" + printable(key) + "\"; ignored";
+  reset_to_default(s, key);
+  return key + " \"" + printable(value) + "\" should be " + why + "; the default is used";
+}
+
+}  // namespace
+
 settings parse_settings(const std::string& text, std::vector<std::string>& problems) {
   settings s;
-  const settings defaults;
   std::istringstream in(text);
   std::string line;
   bool in_keys = false, in_other_section = false;
@@ -218,35 +259,8 @@ settings parse_settings(const std::string& text, std::vector<std::string>& probl
     }
     const std::string key = trim(content.substr(0, equals));
     const std::string value = trim(content.substr(equals + 1));
-    std::string why;
-    if (in_keys) {
-      if (set_key(s.keys, key, value, why)) continue;
-      problems.push_back(where + (why.empty() ? "no key setting is called \"" + printable(key) + "\"; ignored"
-                                              : key + " \"" + printable(value) + "\" should be " + why +
-                                                    "; the default is used"));
-      continue;
-    }
-    if (set_one(s, key, value, why)) continue;
-    if (why.empty()) {
-      problems.push_back(where + "no setting is called \"" + printable(key) + "\"; ignored");
-      continue;
-    }
-    // The setting goes back to its default, whatever an earlier line said.
-    settings reset = s;
-    if (key == "difficulty") reset.difficulty = defaults.difficulty;
-    else if (key == "attack_mode") reset.attack_mode = defaults.attack_mode;
-    else if (key == "sound_volume") reset.sound_volume_index = defaults.sound_volume_index;
-    else if (key == "music_volume") reset.music_volume_index = defaults.music_volume_index;
-    else if (key == "mute") reset.mute = defaults.mute;
-    else if (key == "display") reset.display.full_screen = defaults.display.full_screen;
-    else if (key == "scaling") reset.display.scaling = defaults.display.scaling;
-    else {
-      reset.display.window_width = defaults.display.window_width;
-      reset.display.window_height = defaults.display.window_height;
-    }
-    s = reset;
-    problems.push_back(where + key + " \"" + printable(value) + "\" should be " + why +
-                       "; the default is used");
+    const std::string problem = in_keys ? read_key_line(s, key, value) : read_setting_line(s, key, value);
+    if (!problem.empty()) problems.push_back(where + problem);
   }
   return s;
 }
@@ -290,16 +304,19 @@ std::string player_settings_path() {
 
 settings load_settings(const std::string& path) {
   std::error_code ec;
-  if (path.empty() || !fs::exists(path, ec)) return {};
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) {
-    std::fprintf(stderr, "glyphfall: %s cannot be read; the default settings are used\n", path.c_str());
+  if (path.empty() || !fs::exists(fs::symlink_status(path, ec))) return {};
+  std::string text, why;
+  if (!read_bounded(path, max_settings_bytes, text, why)) {
+    std::fprintf(stderr, "glyphfall: %s; the default settings are used\n", why.c_str());
     return {};
   }
   std::vector<std::string> problems;
-  const settings s = parse_settings(text.str(), problems);
-  for (const auto& p : problems) std::fprintf(stderr, "glyphfall: %s %s\n", path.c_str(), p.c_str());
+  const settings s = parse_settings(text, problems);
+  for (std::size_t i = 0; i < problems.size() && i < told_problems; ++i)
+    std::fprintf(stderr, "glyphfall: %s %s\n", path.c_str(), problems[i].c_str());
+  if (problems.size() > told_problems)
+    std::fprintf(stderr, "glyphfall: %s and %zu more lines like these\n", path.c_str(),
+                 problems.size() - told_problems);
   return s;
 }
 
@@ -307,19 +324,8 @@ bool save_settings(const std::string& path, const settings& s) {
   if (path.empty()) return false;
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << format_settings(s);
-    out.flush();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
+  std::string error;
+  return replace_file(path, format_settings(s), error);
 }
 
 float volume_for_index(int index) {
@@ -351,4 +357,8 @@ bool game_options_in_range(int level, int attack, int sound_step, int music_step
   constexpr std::size_t volume_steps = top_volume_step + 1;
   return within(level, std::size(difficulty_names)) && within(attack, std::size(on_off_names)) &&
          within(sound_step, volume_steps) && within(music_step, volume_steps);
+}
+
+bool game_options_acceptable(const std::vector<int>& options) {
+  return options.size() == 4 && game_options_in_range(options[0], options[1], options[2], options[3]);
 }

@@ -36,6 +36,9 @@ bool save_settings(const std::string& path, const settings& s);
 // Whether the menu's four options (difficulty, Attack Mode, sound and music
 // volume steps) are within the ranges the file allows.
 bool game_options_in_range(int level, int attack, int sound_step, int music_step);
+// The same for a recording's options line: difficulty, attack mode and the
+// two volume steps, each in range.
+bool game_options_acceptable(const std::vector<int>& options);
 
 // The menu's options from the settings and back.
 void apply_game_options(const settings& s);

@@ -70,7 +70,7 @@ void keep_settings_during_run() {
   settings start = written;
   const std::vector<int> options = starting_options(
       {start.difficulty, start.attack_mode, start.sound_volume_index, start.music_volume_index});
-  if (options.size() == 4 && game_options_in_range(options[0], options[1], options[2], options[3])) {
+  if (game_options_acceptable(options)) {
     start.difficulty = options[0];
     start.attack_mode = options[1];
     start.sound_volume_index = options[2];

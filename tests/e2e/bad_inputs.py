@@ -331,9 +331,10 @@ def another_run_saved_higher(binary):
     return body
 
 
-def special_hiscore_case(binary, name, make, check_after, frames=800, nobody=False, limit_bytes=None):
+def special_hiscore_case(binary, name, make, check_after, frames=800, nobody=False, limit_bytes=None, env=None):
     """make(path) puts something at data/hiscore.dat; check_after(game, status,
-    err, state) judges the run. The run closes the game on the title."""
+    err, state) judges the run. The run closes the game on the title. env:
+    variables added to the run's environment."""
     @case(f"best score file: {name}")
     def body():
         game = Game(binary)
@@ -353,7 +354,8 @@ def special_hiscore_case(binary, name, make, check_after, frames=800, nobody=Fal
                         resource.setrlimit(resource.RLIMIT_FSIZE, (limit_bytes, limit_bytes))
                     if nobody:
                         as_nobody()
-                done = subprocess.run(args, capture_output=True, text=True, timeout=60, preexec_fn=child_setup)
+                done = subprocess.run(args, capture_output=True, text=True, timeout=60, preexec_fn=child_setup,
+                                      env=dict(os.environ, **(env or {})))
                 check_after(game, done.returncode, done.stderr, read_state(tmp))
         finally:
             game.close()
@@ -421,6 +423,47 @@ def special_hiscore_cases(binary):
         check(os.path.islink(hiscore_path(game)), "the link was replaced by a plain file")
         shutil.rmtree(synced["folder"])
 
+    # A link to anything but the player's own score file is not written
+    # through: the best score goes to the player's data folder instead.
+    player_data = tempfile.mkdtemp(prefix="glyphfall-player-data-")
+    player_env = {"XDG_DATA_HOME": player_data}
+    outside = {}
+
+    def link_to(content):
+        def make(path):
+            outside["folder"] = tempfile.mkdtemp(prefix="glyphfall-outside-")
+            outside["path"] = os.path.join(outside["folder"], "victim.txt")
+            if content is not None:
+                with open(outside["path"], "wb") as f:
+                    f.write(content)
+            os.symlink(outside["path"], path)
+        return make
+
+    def not_written_through(content, told):
+        def after(game, status, err, state):
+            try:
+                check(status == 0 and state is not None, f"status {status}: {err}")
+                one_line_naming(err, "hiscore.dat", told, "not written through")
+                if content is None:
+                    check(not os.path.lexists(outside["path"]), "a file was made at the dangling link's end")
+                else:
+                    with open(outside["path"], "rb") as f:
+                        check(f.read() == content, "the link's target was written")
+                check(os.path.islink(hiscore_path(game)), "the link itself was replaced")
+                own = os.path.join(player_data, "glyphfall", "hiscore.dat")
+                check(os.path.isfile(own), "the best score was not kept in the player's folder")
+                with open(own, "rb") as f:
+                    check(struct.unpack("<i", f.read())[0] == state["player"]["best_sc"], "the player's file")
+            finally:
+                shutil.rmtree(outside["folder"])
+                shutil.rmtree(os.path.join(player_data, "glyphfall"), ignore_errors=True)
+        return after
+
+    link_cases = [
+        ("a link to another file", b"victim text", "not a score file"),
+        ("a dangling link", None, "link to nothing"),
+    ]
+
     def after_size_limit(game, status, err, state):
         check(status == 0, f"status {status} (a negative status is the signal that ended it): {err}")
         one_line_naming(err, "not saved", "hiscore.dat")
@@ -433,6 +476,9 @@ def special_hiscore_cases(binary):
         special_hiscore_case(binary, "a file-size limit of 2 bytes", write_7, after_size_limit, limit_bytes=2),
         another_run_saved_higher(binary),
     ]
+    cases += [special_hiscore_case(binary, f"hiscore.dat {name}", link_to(content),
+                                   not_written_through(content, told), env=player_env)
+              for name, content, told in link_cases]
     cases.append(special_hiscore_case(binary, "a file this user cannot read", unreadable, after_unreadable,
                                       nobody=True))
     return cases
@@ -546,6 +592,22 @@ def argument_cases(binary):
         argument_case(binary, "a script of one 8 MB line",
                       lambda g, t: headless(g, t, b"1 close " + b"x" * (8 << 20) + b"\n"), told="line 1"),
     ]
+    # Pipes nobody writes or reads, and endless devices: refused at once, never waited on.
+    def fifo(t):
+        path = os.path.join(t, "pipe")
+        os.mkfifo(path)
+        return path
+    not_files = [
+        ("--script naming a pipe", lambda g, t: ["--script", fifo(t)]),
+        ("--script naming /dev/zero", lambda g, t: ["--script", "/dev/zero"]),
+        ("--state naming a pipe", lambda g, t: ["--state", fifo(t)]),
+        ("--trace naming a pipe", lambda g, t: ["--trace", fifo(t)]),
+        ("--record naming a pipe", lambda g, t: ["--record", fifo(t)]),
+        ("--shot naming a pipe", lambda g, t: ["--shot", "3:" + fifo(t)]),
+    ]
+    for name, more in not_files:
+        cases.append(argument_case(binary, name, lambda g, t, more=more: headless(g, t) + more(g, t),
+                                   told="not a regular file"))
     def closed_home(g, t):
         os.chmod(g.home, 0)
         return headless(g, t)
@@ -642,6 +704,8 @@ def main():
     cases += signal_cases(binary) + argument_cases(binary)
     for mode, (at, script) in mode_frames(binary).items():
         cases += [close_case(binary, mode, at, script), suspend_case(binary, mode, at, script)]
+    only = os.environ.get("BAD_INPUTS_ONLY", "")  # a part of the cases' names, to run a few
+    cases = [c for c in cases if only in c.__name__]
     for c in cases:
         c()
     print(f"{len(cases) - len(failures)} of {len(cases)} cases passed")

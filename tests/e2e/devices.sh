@@ -104,6 +104,15 @@ wait_for_end "close during the splash"
 expect_saved "close during the splash"
 [ "$(last_mode "$WORK/trace.jsonl")" = 0 ] || fail "close during the splash: the title came first"
 
+# Another program destroys the window: the game ends through its exit path,
+# as when the window is closed, and saves.
+start_game
+to_title
+xdotool windowclose "$WID"
+wait_for_end "window destroyed"
+[ "$status" = 0 ] || fail "window destroyed: status $status: $(cat "$WORK/stderr")"
+expect_saved "window destroyed"
+
 # The X server goes away: the best score is written, one line says why, and
 # the status is not 0.
 start_game

@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -347,7 +349,6 @@ TEST_F(hiscore_test, a_link_named_hiscore_dat_is_written_through_into_its_target
   } cases[] = {
       {"a link into a synced folder", "../synced/hiscore.dat", true},
       {"a link by its full path", (folder_ / "synced/hiscore.dat").string(), true},
-      {"a link whose target is not made yet", "../synced/best.dat", false},
       {"a link to a link", "../synced/again.dat", true},
   };
   for (const auto& c : cases) {
@@ -368,6 +369,41 @@ TEST_F(hiscore_test, a_link_named_hiscore_dat_is_written_through_into_its_target
     EXPECT_TRUE(fs::is_symlink(file()));
     EXPECT_EQ(read_bytes(fs::weakly_canonical(target)), le(99));
     EXPECT_EQ(fs::read_symlink(file()), fs::path(c.link_to));
+  }
+}
+
+// A link to anything but the player's own score file is left as it is: the
+// best score goes to the player's folder, with one line saying why.
+TEST_F(hiscore_test, a_link_to_anything_but_a_score_file_is_not_written_through) {
+  const struct {
+    const char* name;
+    std::optional<bytes> target;  // none: the link ends nowhere
+    const char* told;
+  } cases[] = {
+      {"a link whose target is not made yet", std::nullopt, "a link to nothing"},
+      {"a link to a text file", bytes{'v', 'i', 'c', 't', 'i', 'm', '\n'}, "not a score file"},
+      {"a link to an empty file", bytes{}, "not a score file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_ / "outside");
+    fs::remove_all(folder_ / "player");
+    fs::create_directory(folder_ / "outside");
+    fs::remove(file());
+    const fs::path target = folder_ / "outside/victim.txt";
+    if (c.target) write_bytes(target, *c.target);
+    fs::create_symlink(target, file());
+    testing::internal::CaptureStderr();
+    hiscore_file(false);  // a run: started, and ended with a best of 99
+    the_player.best_sc = 99;
+    hiscore_file(true);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_EQ(fs::read_symlink(file()), target);
+    if (c.target) EXPECT_EQ(read_bytes(target), *c.target);
+    else EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    EXPECT_EQ(read_bytes(folder_ / "player/glyphfall/hiscore.dat"), le(99));
   }
 }
 

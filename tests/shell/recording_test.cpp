@@ -3,6 +3,7 @@
 // changed digest stops the replay at its frame; a run killed mid-way leaves
 // a recording that replays up to its last write.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backends/replay/recording.h"
+#include "platform/bounded_read.h"
 #include "shell/replay_folder.h"
 #include "shell/version.h"
 #include "tests/support/program_run.h"
@@ -230,6 +232,67 @@ std::string with_line(const std::string& text, int number, const std::string& li
   return joined(lines);
 }
 
+// The first line beginning with start, in place of its old self.
+std::string with_line_replaced(const std::string& text, const std::string& start, const std::string& line) {
+  auto lines = lines_of(text);
+  for (auto& l : lines)
+    if (l.rfind(start, 0) == 0) {
+      l = line;
+      break;
+    }
+  return joined(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    limits, damaged_recording,
+    ::testing::Values(
+        damage{"options_out_of_range",
+               [](const std::string& text) {
+                 return with_line_replaced(text, "0 options", "0 options 2 1 3 77");
+               },
+               "the options \"0 options 2 1 3 77\" are not the game's"},
+        damage{
+            "options_too_few",
+            [](const std::string& text) { return with_line_replaced(text, "0 options", "0 options 2 1 3"); },
+            "the options \"0 options 2 1 3\" are not the game's"},
+        damage{"options_too_many",
+               [](const std::string& text) {
+                 return with_line_replaced(text, "0 options", "0 options 2 1 3 7 0");
+               },
+               "are not the game's"},
+        damage{"an_end_past_any_real_run",
+               [](const std::string& text) { return with_line_replaced(text, "701 end", "4294967295 end"); },
+               "frame 4294967295 is past the longest run a recording holds"},
+        damage{"a_frame_past_any_real_run",
+               [](const std::string& text) {
+                 return with_line_replaced(text, "701 end", "99999999 click left");
+               },
+               "frame 99999999 is past the longest run"},
+        damage{"a_suspension_of_years",
+               [](const std::string& text) { return with_line(text, 5, "0 suspended 2147483647"); },
+               "line 5: suspended for longer than a recording holds"},
+        damage{"many_long_suspensions",
+               [](const std::string& text) {
+                 std::string line = "0 suspended";
+                 for (int i = 0; i < 100; ++i) line += " 1000000";
+                 return with_line(text, 5, line);
+               },
+               "line 5: suspended for longer"},
+        damage{"a_line_of_a_megabyte",
+               [](const std::string& text) {
+                 return with_line(text, 5, "0 clock " + std::string(1 << 20, '7'));
+               },
+               "line 5: longer than 4096 characters"},
+        damage{"more_than_a_recording_holds",
+               [](const std::string& text) {
+                 std::string big = text;
+                 const std::string comment = "# " + std::string(1000, 'x') + "\n";
+                 while (big.size() <= MAX_RECORDING_BYTES) big += comment;
+                 return big;
+               },
+               "larger than 64 MB"}),
+    [](const auto& test) { return test.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(
     cases, damaged_recording,
     ::testing::Values(
@@ -266,6 +329,30 @@ INSTANTIATE_TEST_SUITE_P(
                "after the end"},
         damage{"empty", [](const std::string&) { return std::string(); }, "line 1: empty"}),
     [](const auto& test) { return test.param.name; });
+
+// What is not a file is refused at once, never waited on or read for ever.
+TEST_F(recording_test, a_pipe_or_a_device_is_not_replayed) {
+  const fs::path pipe = out_ / "pipe.rec";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const fs::path& file : {pipe, fs::path("/dev/zero")}) {
+    SCOPED_TRACE(file.string());
+    const auto r = replay(file, "device", {"--frames", "10"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(program_run::count_lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(recording_test, a_recording_is_never_written_through_a_link) {
+  const fs::path victim = out_ / "victim.txt", link = out_ / "link.rec";
+  std::ofstream(victim) << "keep";
+  fs::create_symlink(victim, link);
+  const auto r = program_run::run(
+      {"--headless", "--frames", "5", "--record", link.string(), "--home", (*store_ / "home").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("cannot write the recording"), std::string::npos) << r.err;
+  EXPECT_EQ(read_text(victim), "keep");
+}
 
 TEST_F(recording_test, an_unreadable_recording_is_named) {
   const auto r = replay(out_ / "missing.rec", "missing");
@@ -348,16 +435,25 @@ TEST(recording_places, the_folder_keeps_the_newest_five_with_the_new_one) {
   fs::create_directories(folder);
   for (int i = 1; i <= 7; ++i)
     std::ofstream(folder / ("session-20260101-00000" + std::to_string(i) + "-1.rec")) << "x";
-  std::ofstream(folder / "notes.txt") << "the player's own";
+  // The player's own files, some named much like the game's, stay and take no place.
+  const std::vector<std::string> players = {"notes.txt",
+                                            "session-0 keep this one.rec",
+                                            "session-best.rec",
+                                            "session-20260101-000000-1.rec.bak",
+                                            "session-20260101-000000.rec",
+                                            "session-2026010-000000-1.rec",
+                                            "session-20260101-000000-x.rec"};
+  for (const auto& name : players) std::ofstream(folder / name) << "the player's own";
   const std::string next = new_recording_path(folder.string() + "/");
   EXPECT_EQ(fs::path(next).parent_path(), folder);
   EXPECT_EQ(fs::path(next).extension(), ".rec");
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"notes.txt", "session-20260101-000004-1.rec",
-                                            "session-20260101-000005-1.rec", "session-20260101-000006-1.rec",
-                                            "session-20260101-000007-1.rec"}));
+  std::vector<std::string> expected = players;
+  for (int i = 4; i <= 7; ++i) expected.push_back("session-20260101-00000" + std::to_string(i) + "-1.rec");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The player's settings file: what each line may say, what a broken line
 // does, how it is written, and whole runs that keep it between launches.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -184,14 +188,19 @@ class settings_run : public ::testing::Test {
 
   // A headless run of the title menu; the player's own config folder is
   // pointed at a scratch folder so the test can see it stays untouched.
+  // home: as given after --home; prefix: what goes before the command.
   program_run::result run(const std::string& script, json& state) {
+    return run(script, state, home_.path(), "");
+  }
+  program_run::result run(const std::string& script, json& state, const fs::path& home,
+                          const std::string& prefix) {
     scratch_folder io;
     std::ofstream(io / "script.txt") << script;
-    const std::string prefix = "XDG_CONFIG_HOME=" + program_run::quoted(player_config_.path().string()) + " ";
+    const std::string env = "XDG_CONFIG_HOME=" + program_run::quoted(player_config_.path().string()) + " ";
     const auto r = program_run::run(
         {"--headless", "--frames", "600", "--seed", "7", "--script", (io / "script.txt").string(), "--state",
-         (io / "state.json").string(), "--home", home_.path().string()},
-        prefix);
+         (io / "state.json").string(), "--home", home.string()},
+        prefix + env);
     const std::string text = read_text(io / "state.json");
     state = text.empty() ? json() : json::parse(text);
     return r;
@@ -241,6 +250,64 @@ TEST_F(settings_run, options_chosen_in_the_menu_survive_a_relaunch) {
   EXPECT_FLOAT_EQ(state["music"]["volume"].get<float>(), 0.1f + 0.1f);  // the title music at the kept volume
   // Only the home was used: the player's own config folder stayed empty.
   EXPECT_TRUE(fs::is_empty(player_config_.path()));
+}
+
+// "--home DIR" is taken from where the game was started, before it enters DIR.
+TEST_F(settings_run, a_relative_home_keeps_the_settings_where_the_next_run_reads_them) {
+  const fs::path from = home_.path().parent_path();
+  const fs::path relative = home_.path().filename();
+  const std::string start_there = "cd " + program_run::quoted(from.string()) + " && ";
+  json state;
+  auto r = run(change_every_option, state, relative, start_there);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(settings_file()));
+  EXPECT_FALSE(fs::exists(home_ / relative.string()));
+  r = run("1 click left\n", state, relative, start_there);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(state["difficulty"], 2);
+}
+
+// A settings file the game could never have written: told in a line or a
+// few, never waited on, never read whole.
+TEST_F(settings_run, a_file_that_is_no_settings_file_is_told_briefly_and_the_defaults_used) {
+  const struct {
+    const char* name;
+    void (*make)(const fs::path&);
+    std::vector<std::string> told;  // a part of each line on stderr, in order
+  } cases[] = {
+      {"a pipe with no writer",
+       [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       {"not a regular file; the default settings are used"}},
+      {"50 MB of bad lines",
+       [](const fs::path& p) {
+         std::ofstream out(p, std::ios::binary);
+         const std::string line(99, 'x');
+         for (int i = 0; i < 500000; ++i) out << line << '\n';
+       },
+       {"larger than 16 KB; the default settings are used"}},
+      {"30 bad lines",
+       [](const fs::path& p) {
+         std::ofstream out(p, std::ios::binary);
+         for (int i = 0; i < 30; ++i) out << "volume\n";
+       },
+       {"line 1:", "line 2:", "line 3:", "line 4:", "line 5:", "line 6:", "line 7:", "line 8:", "line 9:",
+        "line 10:", "and 20 more"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(settings_file());
+    c.make(settings_file());
+    json state;
+    const auto r = run("1 click left\n", state);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_default_options(state);
+    std::vector<std::string> lines;
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), c.told.size()) << r.err;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      EXPECT_NE(lines[i].find(c.told[i]), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(settings_run, a_broken_file_starts_with_defaults_and_says_so_once_a_line) {

@@ -12,6 +12,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/backends/backend.h"
+#include "platform/bounded_read.h"
 #include "platform/images/decode_png.h"
 #include "platform/input/script.h"
 
@@ -113,19 +114,12 @@ class headless_backend : public backend {
 std::unique_ptr<backend> make_headless_backend(const platform_options& options, std::string& error) {
   std::vector<script_event> events;
   if (!options.script_path.empty()) {
-    std::error_code ec;
-    std::ifstream file(options.script_path, std::ios::binary);
-    if (!file || std::filesystem::is_directory(options.script_path, ec)) {
-      error = "cannot read the script " + options.script_path;
+    std::string text, why;
+    if (!read_bounded(options.script_path, MAX_RECORDING_BYTES, text, why)) {
+      error = "cannot read the script " + why;
       return nullptr;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-      error = "cannot read the script " + options.script_path;
-      return nullptr;
-    }
-    parsed_script script = parse_script(text.str());
+    parsed_script script = parse_script(text);
     if (!script.error.empty()) {
       error = script.error;
       return nullptr;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/backends/replay/backend_proxy.h"
 #include "platform/context.h"
@@ -254,9 +255,11 @@ class recording_backend : public backend_proxy {
 
 std::unique_ptr<backend> make_recording_backend(std::unique_ptr<backend> inner,
                                                 const platform_options& options, std::string& error) {
-  const int fd = open(options.record_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Never through a link: the recording goes into a file of its own.
+  const int fd =
+      open(options.record_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error = "cannot write the recording " + options.record_path;
+    error = "cannot write the recording " + options.record_path + ": " + std::strerror(errno);
     return nullptr;
   }
   return std::make_unique<recording_backend>(std::move(inner), fd, options.version);

@@ -1,8 +1,10 @@
 #include "platform/backends/replay/recording.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -34,27 +36,17 @@ bool printable(const std::string& line) {
 
 class parser {
  public:
-  std::string read(const std::string& text) {
-    if (!text.empty() && text.back() != '\n') {
-      int lines = 1;
-      for (char c : text) lines += c == '\n';
-      return at(lines, "cut off in the middle of the line");
-    }
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
+  explicit parser(options_check options_ok) : options_ok_(options_ok) {}
+
+  std::string read(std::string_view text) {
+    if (!text.empty() && text.back() != '\n')
+      return at(static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1,
+                "cut off in the middle of the line");
+    while (!text.empty()) {
+      const std::size_t end = text.find('\n');
       ++number_;
-      if (!printable(line)) return at(number_, "not text");
-      if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-      std::istringstream in(line);
-      std::vector<std::string> w;
-      for (std::string word; in >> word;) w.push_back(word);
-      if (number_ == 1) {
-        if (std::string e = first_line(w); !e.empty()) return at(1, e);
-        continue;
-      }
-      if (w.empty()) continue;
-      if (std::string e = one_line(w); !e.empty()) return at(number_, e);
+      if (std::string e = take_line(text.substr(0, end)); !e.empty()) return at(number_, e);
+      text.remove_prefix(end + 1);
     }
     if (number_ == 0) return at(1, "empty, not a recording");
     if (rec.keys.empty()) return at(number_, "the recording names no state keys");
@@ -64,6 +56,19 @@ class parser {
   recording rec;
 
  private:
+  std::string take_line(std::string_view text) {
+    if (text.size() > MAX_RECORDING_LINE)
+      return "longer than " + std::to_string(MAX_RECORDING_LINE) + " characters, not a recording's line";
+    std::string line(text);
+    if (!printable(line)) return "not text";
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;) w.push_back(word);
+    if (number_ == 1) return first_line(w);
+    return w.empty() ? "" : one_line(w);
+  }
+
   static std::string at(int line, const std::string& why) {
     return "line " + std::to_string(line) + ": " + why;
   }
@@ -91,76 +96,105 @@ class parser {
     long frame = 0;
     if (w.size() < 2 || !to_number(w[0], frame) || frame < 0) return "cannot read \"" + joined(w) + "\"";
     if (rec.end_frame >= 0) return "a line after the end";
+    if (frame > MAX_RECORDED_FRAMES)
+      return "frame " + w[0] + " is past the longest run a recording holds (" +
+             std::to_string(MAX_RECORDED_FRAMES) + " frames)";
     if (frame < rec.last_frame)
       return "frame " + w[0] + " comes after frame " + std::to_string(rec.last_frame) + " (out of order)";
     rec.last_frame = frame;
-    if (!frame_line(frame, w)) return "cannot read \"" + joined(w) + "\"";
+    if (!frame_line(frame, w)) return refusal_.empty() ? "cannot read \"" + joined(w) + "\"" : refusal_;
     return "";
   }
 
-  bool frame_line(long frame, const std::vector<std::string>& w) {
+  using words = std::vector<std::string>;
+
+  bool frame_line(long frame, const words& w) {
     recorded_frame& f = rec.frames[frame];
     const std::string& verb = w[1];
-    if (verb == "seed" && w.size() == 3) {
-      std::uint32_t seed = 0;
-      if (!to_number(w[2], seed) || rec.seed) return false;
-      rec.seed = seed;
-      return true;
-    }
-    if (verb == "options" && w.size() >= 2) {
-      if (rec.options) return false;
-      std::vector<int> values;
-      for (std::size_t i = 2; i < w.size(); ++i) {
-        int v = 0;
-        if (!to_number(w[i], v)) return false;
-        values.push_back(v);
-      }
-      rec.options = values;
-      return true;
-    }
-    if (verb == "clock" && w.size() >= 3) {
-      for (std::size_t i = 2; i < w.size(); ++i) {
-        int ms = 0;
-        if (!to_number(w[i], ms)) return false;
-        f.clock.push_back(ms);
-      }
-      return true;
-    }
-    if (verb == "suspended" && w.size() >= 3) {
-      for (std::size_t i = 2; i < w.size(); ++i) {
-        int n = 0;
-        if (!to_number(w[i], n) || n < 0) return false;
-        f.suspended_runs.push_back(n);
-      }
-      return true;
-    }
-    if (verb == "playing" && w.size() == 3) {
-      int on = 0;
-      if (!to_flag(w[2], on)) return false;
-      f.playing.push_back(on == 1);
-      return true;
-    }
-    if (verb == "read" && w.size() == 4) {
-      file_reading what{};
-      int value = 0;
-      if (!file_reading_from(w[2], what) || !to_number(w[3], value)) return false;
-      f.reads.emplace_back(what, value);
-      return true;
-    }
-    if (verb == "digest") {
-      if (w.size() != rec.keys.size() + 2 || rec.keys.empty() || !f.digest.empty()) return false;
-      for (std::size_t i = 2; i < w.size(); ++i) {
-        std::uint32_t h = 0;
-        if (w[i].size() != 8 || !to_number(w[i], h, 16)) return false;
-        f.digest.push_back(h);
-      }
-      return true;
-    }
+    if (verb == "seed") return seed_line(w);
+    if (verb == "options") return options_line(w);
+    if (verb == "clock") return numbers_line(w, f.clock, [](int) { return true; });
+    if (verb == "suspended") return suspended_line(w, f);
+    if (verb == "playing") return playing_line(w, f);
+    if (verb == "read") return read_line(w, f);
+    if (verb == "digest") return digest_line(w, f);
     if (verb == "end" && w.size() == 2) {
       rec.end_frame = frame;
       return true;
     }
+    return event_line(w, f);
+  }
+
+  bool seed_line(const words& w) {
+    std::uint32_t seed = 0;
+    if (w.size() != 3 || !to_number(w[2], seed) || rec.seed) return false;
+    rec.seed = seed;
+    return true;
+  }
+
+  // The numbers after the verb, each one good; at least one.
+  template <class Good>
+  static bool numbers_line(const words& w, std::vector<int>& out, Good good) {
+    if (w.size() < 3) return false;
+    for (std::size_t i = 2; i < w.size(); ++i) {
+      int v = 0;
+      if (!to_number(w[i], v) || !good(v)) return false;
+      out.push_back(v);
+    }
+    return true;
+  }
+
+  bool options_line(const words& w) {
+    if (rec.options) return false;
+    std::vector<int> values;
+    if (w.size() > 2 && !numbers_line(w, values, [](int) { return true; })) return false;
+    if (options_ok_ && !options_ok_(values)) {
+      refusal_ = "the options \"" + joined(w) + "\" are not the game's (a count or a value out of range)";
+      return false;
+    }
+    rec.options = values;
+    return true;
+  }
+
+  bool suspended_line(const words& w, recorded_frame& f) {
+    if (!numbers_line(w, f.suspended_runs, [](int n) { return n >= 0; })) return false;
+    for (std::size_t i = f.suspended_runs.size() - (w.size() - 2); i < f.suspended_runs.size(); ++i)
+      suspended_checks_ += f.suspended_runs[i];
+    if (suspended_checks_ <= MAX_SUSPENDED_CHECKS) return true;
+    refusal_ = "suspended for longer than a recording holds (" + std::to_string(MAX_SUSPENDED_CHECKS) +
+               " checks in all)";
+    return false;
+  }
+
+  static bool playing_line(const words& w, recorded_frame& f) {
+    int on = 0;
+    if (w.size() != 3 || !to_flag(w[2], on)) return false;
+    f.playing.push_back(on == 1);
+    return true;
+  }
+
+  static bool read_line(const words& w, recorded_frame& f) {
+    file_reading what{};
+    int value = 0;
+    if (w.size() != 4 || !file_reading_from(w[2], what) || !to_number(w[3], value)) return false;
+    f.reads.emplace_back(what, value);
+    return true;
+  }
+
+  bool digest_line(const words& w, recorded_frame& f) const {
+    if (w.size() != rec.keys.size() + 2 || rec.keys.empty() || !f.digest.empty()) return false;
+    for (std::size_t i = 2; i < w.size(); ++i) {
+      std::uint32_t h = 0;
+      if (w[i].size() != 8 || !to_number(w[i], h, 16)) return false;
+      f.digest.push_back(h);
+    }
+    return true;
+  }
+
+  // Input as in a headless script, at the frame's start, during or after it.
+  static bool event_line(const words& w, recorded_frame& f) {
     script_event e{};
+    const std::string& verb = w[1];
     if (verb == "after" || verb == "during") {
       std::vector<std::string> rest = {w[0]};
       rest.insert(rest.end(), w.begin() + 2, w.end());
@@ -180,12 +214,15 @@ class parser {
   }
 
   int number_ = 0;
+  options_check options_ok_;
+  long long suspended_checks_ = 0;
+  std::string refusal_;  // why frame_line refused a line, when "cannot read" would not say
 };
 
 }  // namespace
 
-parsed_recording parse_recording(const std::string& text) {
-  parser p;
+parsed_recording parse_recording(const std::string& text, options_check options_ok) {
+  parser p(options_ok);
   parsed_recording result;
   result.error = p.read(text);
   if (result.error.empty()) result.rec = std::move(p.rec);

@@ -36,6 +36,11 @@
 
 constexpr int RECORDING_FORMAT = 1;
 constexpr int DIGEST_EVERY = 60;
+// What a real run could have: lines of a few KB, six hours of frames at 60 a
+// second, and suspensions adding up to a day of 1 ms checks.
+constexpr std::size_t MAX_RECORDING_LINE = 4096;
+constexpr long MAX_RECORDED_FRAMES = 6L * 60 * 60 * 60;
+constexpr long long MAX_SUSPENDED_CHECKS = 24LL * 60 * 60 * 1000;
 
 enum class file_reading { type, opened, integer, writable, folder };
 
@@ -65,7 +70,11 @@ struct parsed_recording {
   std::string error;  // "line N: why"; empty when the whole file was good
 };
 
-parsed_recording parse_recording(const std::string& text);
+// Whether a recording's options line holds options the game can start with.
+using options_check = bool (*)(const std::vector<int>& options);
+
+// options_ok: none takes any options line of numbers.
+parsed_recording parse_recording(const std::string& text, options_check options_ok = nullptr);
 
 // Lines as the recorder writes them (without the frame and newline).
 std::string event_words(const script_event& e);

@@ -40,6 +40,26 @@ constexpr Uint32 focus_click_ms = 100;
 // loaded, so the game needs no X headers of its own.
 int x_connection_lost(void*) { display_lost(); }
 
+// Another program may destroy the window (xdotool windowclose); the requests
+// on it then fail, and Xlib's own error handler would end the process on the
+// spot, unsaved. Ours takes such a failure as a request to close instead.
+struct x_error_event {  // Xlib's XErrorEvent
+  int type;
+  void* display;
+  unsigned long resourceid;
+  unsigned long serial;
+  unsigned char error_code;
+  unsigned char request_code;
+  unsigned char minor_code;
+};
+constexpr unsigned char x_bad_window = 3, x_bad_drawable = 9;
+volatile bool window_destroyed = false;
+
+int x_request_failed(void*, x_error_event* error) {
+  if (error->error_code == x_bad_window || error->error_code == x_bad_drawable) window_destroyed = true;
+  return 0;
+}
+
 void watch_x_connection() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::string(driver) != "x11") return;
@@ -48,6 +68,9 @@ void watch_x_connection() {
   using io_handler = int (*)(void*);
   using set_io_handler = io_handler (*)(io_handler);
   if (auto set = reinterpret_cast<set_io_handler>(dlsym(xlib, "XSetIOErrorHandler"))) set(x_connection_lost);
+  using error_handler = int (*)(void*, x_error_event*);
+  using set_error_handler = error_handler (*)(error_handler);
+  if (auto set = reinterpret_cast<set_error_handler>(dlsym(xlib, "XSetErrorHandler"))) set(x_request_failed);
   dlclose(xlib);
 }
 
@@ -159,18 +182,18 @@ class sdl_backend : public backend {
     if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
   }
 
-  // A close request or a signal to end ends a suspension, so the window
+  // A close request, a signal to end or a destroyed window ends a suspension, so the window
   // closes at once even while minimised. Music goes on decoding while
   // nothing is presented.
   bool suspended() override {
-    if (!suspended_ || terminate_ || exit_signal_taken()) return false;
+    if (!suspended_ || terminate_ || exit_signal_taken() || window_destroyed) return false;
     audio_pump();
     SDL_Delay(10);
     return true;
   }
 
   bool take_terminate() override {
-    const bool asked = terminate_ || exit_signal_taken();
+    const bool asked = terminate_ || exit_signal_taken() || window_destroyed;
     terminate_ = false;
     return asked;
   }
@@ -212,7 +235,9 @@ class sdl_backend : public backend {
     audio_device_close();
     decode_short_sounds_in_background(false);  // as it was before the display opened
     presenter_.reset();                        // its renderer goes before the window
-    SDL_Quit();
+    // A window another program destroyed cannot be destroyed again: Xlib
+    // would report that after SDL has put back its own ending handler.
+    if (!window_destroyed) SDL_Quit();
   }
 
  private:
