@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "platform/startup.h"
+#include "play/daily.h"
 #include "play/media.h"
 #include "play/round.h"
 #include "play/state.h"
@@ -22,7 +23,8 @@ void fix_random_seed(unsigned seed) {
 
 void start_up() {
   word_data_cursor = 0;
-  set_app_title("Quorvix - 'Glyphfall'");
+  set_app_title(daily_game() ? "Quorvix - 'Glyphfall' - Daily Challenge " + daily_challenge_date
+                             : "Quorvix - 'Glyphfall'");
   open_graphics(640, 480, 32, 60, 2);
   auto_image_flags(9);
   the_player = player_tag{};

@@ -31,7 +31,7 @@ json state_object(long frame, long first_sound_frame, long last_sound_frame, boo
   for (const auto& s : sounds_between(first_sound_frame, last_sound_frame))
     sounds.push_back({{"frame", s.frame}, {"name", s.name}, {"volume", s.volume}});
   const player_tag& p = the_player;
-  const json state = {
+  json state = {
       {"frame", frame},
       {"game_mode", game_mode},
       {"play_phase", play_phase},
@@ -76,6 +76,8 @@ json state_object(long frame, long first_sound_frame, long last_sound_frame, boo
       {"music", at_exit && !music_at_exit.is_null() ? music_at_exit : music_now()},
       {"sounds", sounds},
   };
+  // Only a daily game names its day: a normal game's state stays as it was.
+  if (!daily_challenge_date.empty()) state["daily"] = daily_challenge_date;
   return state;
 }
 }  // namespace

@@ -25,8 +25,8 @@ std::string hex8(std::uint32_t h) {
 
 class recording_backend : public backend_proxy {
  public:
-  recording_backend(std::unique_ptr<backend> inner, int fd, const std::string& version)
-      : backend_proxy(std::move(inner)), fd_(fd), version_(version) {}
+  recording_backend(std::unique_ptr<backend> inner, int fd, const platform_options& options)
+      : backend_proxy(std::move(inner)), fd_(fd), version_(options.version), daily_(options.daily) {}
   ~recording_backend() override {
     if (fd_ >= 0) close(fd_);
   }
@@ -161,8 +161,8 @@ class recording_backend : public backend_proxy {
 
   void start() {
     started_ = true;
-    std::string head =
-        "glyphfall-recording " + std::to_string(RECORDING_FORMAT) + "\nversion " + version_ + "\nkeys";
+    std::string head = "glyphfall-recording " + std::to_string(RECORDING_FORMAT) + "\nversion " + version_ +
+                       (daily_.empty() ? "" : "\ndaily " + daily_) + "\nkeys";
     if (platform().state_source) {
       platform().reporting = true;
       for (const auto& [key, value] : platform().state_source(0)) {
@@ -236,6 +236,7 @@ class recording_backend : public backend_proxy {
 
   int fd_;
   std::string version_;
+  std::string daily_;
   bool started_ = false;
   std::vector<std::string> keys_;
   std::vector<std::pair<long, std::string>> pending_;
@@ -259,5 +260,5 @@ std::unique_ptr<backend> make_recording_backend(std::unique_ptr<backend> inner,
     error = "cannot write the recording " + options.record_path;
     return nullptr;
   }
-  return std::make_unique<recording_backend>(std::move(inner), fd, options.version);
+  return std::make_unique<recording_backend>(std::move(inner), fd, options);
 }

@@ -1,0 +1,17 @@
+#include "shell/daily_end.h"
+
+#include <cstdio>
+
+#include "play/state.h"
+
+namespace {
+std::string recording_path;
+}  // namespace
+
+void tell_daily_recording_at_game_over(const std::string& path) { recording_path = path; }
+
+void tell_where_the_daily_game_is_kept() {
+  const std::string kept = recording_path.empty() ? "not recorded" : "recorded in " + recording_path;
+  std::fprintf(stderr, "glyphfall: daily challenge %s over with %d points, %s\n",
+               daily_challenge_date.c_str(), the_player.score, kept.c_str());
+}
