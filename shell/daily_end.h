@@ -6,4 +6,5 @@
 
 // path: the run's recording (or the recording replayed); empty when there is none.
 void tell_daily_recording_at_game_over(const std::string& path);
-void tell_where_the_daily_game_is_kept();
+// Called after each frame's drawing: tells the line once the game is over.
+void tell_when_the_daily_game_ends();

@@ -2,11 +2,9 @@
 
 #include "platform/platform.h"
 #include "play/burst.h"
-#include "play/daily.h"
 #include "play/media.h"
 #include "play/round.h"
 #include "play/state.h"
-#include "shell/daily_end.h"
 #include "shell/screen_text.h"
 
 void dying_update() {
@@ -24,7 +22,6 @@ void dying_update() {
   }
   if (queen_y > 600.0f) {
     game_mode = MODE_GAME_OVER;
-    if (daily_game()) tell_where_the_daily_game_is_kept();
     flush_input();
   }
 }

@@ -7,6 +7,7 @@
 #include "play/round.h"
 #include "play/state.h"
 #include "play/words.h"
+#include "shell/daily_end.h"
 #include "shell/hiscore.h"
 #include "shell/screens.h"
 #include "shell/state_dump.h"
@@ -115,6 +116,7 @@ void draw_frame() {
 
 bool frame_loop_step() {
   draw_frame();
+  if (daily_game()) tell_when_the_daily_game_ends();
   present_frame();
   wait_while_suspended();
   return quit_requested == 0 && !app_terminate();
