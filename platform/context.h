@@ -11,6 +11,7 @@ struct platform_context {
   std::unique_ptr<backend> active;
   raster frame{640, 480};
   long presented = 0;
+  std::string daily_date;
   long frame_limit = -1;
   bool frame_started = false;
   // See pace_closely in platform.h (read by a backend paced by its own clock).

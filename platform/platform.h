@@ -137,6 +137,9 @@ bool app_terminate();
 int millisecs();
 void delay_ms(int ms);
 void seed_rnd(std::uint32_t seed);
+// Seeds the random sequence with a seed the game made itself (a daily
+// challenge's), which a recording need not keep.
+void reseed_rnd(std::uint32_t seed);
 double rnd(double a, double b);
 double sin_deg(double degrees);
 double cos_deg(double degrees);
@@ -172,6 +175,9 @@ bool file_replaceable(const std::string& path);
 std::string file_error();
 
 // ---- Process -----------------------------------------------------------------
+// The date of the daily challenge this run plays, YYYY-MM-DD, as the command
+// line asked or the recording replayed says; empty in normal play.
+std::string daily_date();
 void set_app_title(const std::string& title);
 std::span<const std::uint8_t> embedded_file(const std::string& name);
 std::vector<std::string> embedded_file_names();

@@ -107,8 +107,11 @@ bool platform_start(const platform_options& options, std::string& error) {
   } else if (!options.record_path.empty()) {
     p.active = make_recording_backend(std::move(p.active), options, error);
   }
+  if (p.active) p.daily_date = p.active->daily_date(options.daily);
   return p.active != nullptr;
 }
+
+std::string daily_date() { return platform().daily_date; }
 
 void on_state_digest(state_fields (*fields)(long sounds_from)) { platform().state_source = fields; }
 
@@ -174,6 +177,8 @@ void seed_rnd(std::uint32_t seed) {
   const platform_context& p = platform();
   services.generator.seed(p.active && !p.reporting ? p.active->random_seed(seed) : seed);
 }
+
+void reseed_rnd(std::uint32_t seed) { services.generator.seed(seed); }
 
 void reset_platform_state() {
   game_input() = input_state{};

@@ -34,6 +34,7 @@ struct platform_options {
   std::string record_path;                                // write a recording here ("" for none)
   std::string replay_path;                                // play this recording back ("" for none)
   std::string version;                                    // the game's version, named in recordings
+  std::string daily;                                      // the daily challenge's date ("" for none)
   display_settings display;                               // real: how to show the game at first
   control_keys keys;                                      // real: the player's keys and buttons
   renderer_choice renderer = renderer_choice::automatic;  // real: how frames reach the screen

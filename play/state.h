@@ -61,6 +61,10 @@ struct game_state {
   std::array<std::string, 12> word_letters{};
   int letters_left = 0;
   int time_tick_ms = 0;
+  // The daily challenge's date (empty outside one), and the words its game
+  // has drawn so far: the next is round rounds_drawn + 1's.
+  std::string daily_challenge_date{};
+  int daily_rounds_drawn = 0;
 
   int queen_x = 0;
   float queen_y = 0.0f;
@@ -113,6 +117,8 @@ inline std::string& hidden_word = game.hidden_word;
 inline std::array<std::string, 12>& word_letters = game.word_letters;
 inline int& letters_left = game.letters_left;
 inline int& time_tick_ms = game.time_tick_ms;
+inline std::string& daily_challenge_date = game.daily_challenge_date;
+inline int& daily_rounds_drawn = game.daily_rounds_drawn;
 
 inline int& queen_x = game.queen_x;
 inline float& queen_y = game.queen_y;

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "platform/calendar_date.h"
 #include "platform/platform.h"
+#include "play/daily.h"
 #include "play/state.h"
 
 namespace {
@@ -53,15 +55,26 @@ void read_words(std::array<std::string, N>& list) {
 void read_short_words() { read_words(short_words); }
 void read_long_words() { read_words(long_words); }
 
+namespace {
+// The word at a draw, and for Random the list, each drawn from draw(low, high).
+template <class Draw>
+std::string drawn_word(int level_difficulty, Draw draw) {
+  const int index = static_cast<int>(draw(0, 150));
+  if (level_difficulty == 0) return short_words[index];
+  if (level_difficulty == 1) return long_words[index];
+  const int coin = static_cast<int>(draw(0, 2));
+  return coin == 0 ? short_words[index] : long_words[index];
+}
+}  // namespace
+
 void new_word(int level_difficulty) {
-  const int index = static_cast<int>(rnd(0, 150));
-  if (level_difficulty == 0) {
-    hidden_word = short_words[index];
-  } else if (level_difficulty == 1) {
-    hidden_word = long_words[index];
+  if (daily_game()) {
+    daily_rounds_drawn += 1;
+    seeded_draws round(daily_seed(*days_since_1970(daily_challenge_date), daily_rounds_drawn));
+    hidden_word =
+        drawn_word(level_difficulty, [&](double low, double high) { return round.between(low, high); });
   } else {
-    const int coin = static_cast<int>(rnd(0, 2));
-    hidden_word = coin == 0 ? short_words[index] : long_words[index];
+    hidden_word = drawn_word(level_difficulty, rnd);
   }
   the_player.time = 60;
   the_player.guess = 12;

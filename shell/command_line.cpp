@@ -3,6 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <stdexcept>
+#include <vector>
+
+#include "platform/calendar_date.h"
 
 const std::string synopsis_text =
     "usage: glyphfall [--windowed] [--seed S] [--state FILE] [--trace FILE] [--home DIR]\n"
@@ -11,6 +14,7 @@ const std::string synopsis_text =
     "       glyphfall --replay FILE [--headless] [--frames N] [--state FILE] [--trace FILE]\n"
     "                 [--shot F:FILE]... [--home DIR]\n"
     "       glyphfall [...] --record FILE|none\n"
+    "       glyphfall [...] --daily [YYYY-MM-DD]\n"
     "       glyphfall [...] --renderer auto|gpu|software\n"
     "       glyphfall [...] --pacing-report\n"
     "       glyphfall -h | --help | --version\n";
@@ -31,6 +35,9 @@ const std::string usage_text =
     "  --record FILE    record this run to FILE (none: no recording at all; windowed\n"
     "                   play records to the player's replays folder by default)\n"
     "  --replay FILE    play a recording back; status 3 if the game differs from it\n"
+    "  --daily [DATE]   play the daily challenge of DATE (YYYY-MM-DD), by default\n"
+    "                   today's on the UTC calendar: the same words and options for\n"
+    "                   everyone\n"
     "  --pacing-report  print frame-interval figures when the program ends\n"
     "  --renderer R     draw through the GPU (gpu), through the window's surface with\n"
     "                   the game's own scaler (software), or auto: the GPU unless its\n"
@@ -100,6 +107,14 @@ void read_shot(const std::string& v, command_line& cl) {
   cl.platform.shots.push_back({frame, v.substr(colon + 1)});
 }
 
+void read_daily(const std::vector<std::string>& v, command_line& cl) {
+  const std::string date = v.empty() ? "" : v.front();
+  if (!date.empty() && !days_since_1970(date))
+    throw bad_value("--daily needs a date from 1970-01-01 to 9999-12-31 written YYYY-MM-DD, not " +
+                    quoted(date.substr(0, 40)));
+  cl.daily = date;
+}
+
 struct value_option {
   const char* name;
   void (*read)(const std::string& value, command_line& cl);
@@ -131,6 +146,10 @@ void declare_options(CLI::App& app, command_line& cl) {
   for (const auto& [name, read] : value_options)
     app.add_option_function<std::string>(name, [&cl, read = read](const std::string& v) { read(v, cl); })
         ->trigger_on_parse();
+  app.add_option_function<std::vector<std::string>>(
+         "--daily", [&cl](const std::vector<std::string>& v) { read_daily(v, cl); })
+      ->expected(0, 1)
+      ->trigger_on_parse();
 }
 
 // What the parser refused, in our words: the first switch given a value, or
@@ -155,6 +174,7 @@ std::string mismatch(const command_line& cl) {
   const bool replay = !cl.platform.replay_path.empty();
   if (replay && (!cl.record.empty() || cl.seed || !cl.platform.script_path.empty()))
     return "--replay takes its input and seed from the recording: no --record, --seed or --script";
+  if (replay && cl.daily) return "--replay plays the day the recording names: no --daily";
   if (cl.platform.headless && cl.platform.frames < 0 && !replay && !cl.help && !cl.version)
     return "--headless needs --frames N";
   if (!cl.platform.headless && (!cl.platform.script_path.empty() || !cl.platform.shots.empty()))

@@ -14,7 +14,8 @@ struct command_line {
   std::string state_path;
   std::string trace_path;
   std::string home;
-  std::string record;  // --record: a file, "none", or "" for the default
+  std::string record;                // --record: a file, "none", or "" for the default
+  std::optional<std::string> daily;  // --daily: a date YYYY-MM-DD, or "" for today's (UTC)
 };
 
 // Reads argv; on a bad option or value, error says why in one line and

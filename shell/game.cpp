@@ -2,11 +2,13 @@
 
 #include "platform/platform.h"
 #include "platform/startup.h"
+#include "play/daily.h"
 #include "play/media.h"
 #include "play/round.h"
 #include "play/state.h"
 #include "play/words.h"
 #include "shell/controls_card.h"
+#include "shell/daily_end.h"
 #include "shell/hiscore.h"
 #include "shell/screens.h"
 #include "shell/state_dump.h"
@@ -23,7 +25,8 @@ void fix_random_seed(unsigned seed) {
 
 void start_up() {
   word_data_cursor = 0;
-  set_app_title("Quorvix - 'Glyphfall'");
+  set_app_title(daily_game() ? "Quorvix - 'Glyphfall' - Daily Challenge " + daily_challenge_date
+                             : "Quorvix - 'Glyphfall'");
   open_graphics(640, 480, 32, 60, 2);
   auto_image_flags(9);
   the_player = player_tag{};
@@ -123,6 +126,7 @@ void draw_frame() {
 
 bool frame_loop_step() {
   draw_frame();
+  if (daily_game()) tell_when_the_daily_game_ends();
   present_frame();
   wait_while_suspended();
   return quit_requested == 0 && !app_terminate();

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "platform/backends/replay/recording.h"
+#include "platform/calendar_date.h"
 #include "platform/platform.h"
 #include "platform/startup.h"
+#include "play/daily.h"
 #include "play/sound_log.h"
 #include "play/state.h"
 #include "shell/command_line.h"
+#include "shell/daily_end.h"
 #include "shell/game.h"
 #include "shell/replay_folder.h"
 #include "shell/settings.h"
@@ -163,6 +166,7 @@ int main(int argc, char** argv) {
   }
   take_paths_from_start(*cl);
   cl->platform.version = glyphfall_version;
+  if (cl->daily) cl->platform.daily = cl->daily->empty() ? utc_today() : *cl->daily;
   cl->platform.recorded_options_ok = game_options_acceptable;
   if (const std::string why = unwritable_output(*cl); !why.empty()) return usage_error(why);
 
@@ -185,6 +189,11 @@ int main(int argc, char** argv) {
   on_frame_presented(frame_done);
   at_program_end(write_final_state);
   keep_settings_during_run();
+  if (const std::string day = daily_date(); !day.empty()) {
+    begin_daily_challenge(day);
+    tell_daily_recording_at_game_over(cl->platform.replay_path.empty() ? cl->platform.record_path
+                                                                       : cl->platform.replay_path);
+  }
   if (cl->seed) fix_random_seed(*cl->seed);
   run_game();
 }

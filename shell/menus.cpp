@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "play/daily.h"
 #include "play/media.h"
 #include "play/state.h"
 #include "shell/menu_texts.h"
@@ -26,6 +27,7 @@ void menu_choose(int sel, bool paused) {
     case 0:
       game_mode = MODE_PLAY;
       if (!paused) {
+        if (daily_game()) start_daily_game();
         player_tag::reset(true);
         stop_channel(music_channel);
         play_music(TRACK_ROUND);
@@ -33,11 +35,13 @@ void menu_choose(int sel, bool paused) {
       flush_input();
       break;
     case 1:
+      if (daily_game()) break;  // the day's options, the same for everyone
       difficulty += 1;
       play_sfx(snd_menu);
       if (difficulty > 2) difficulty = 0;
       break;
     case 2:
+      if (daily_game()) break;
       attack_mode += 1;
       play_sfx(snd_menu);
       if (attack_mode > 1) attack_mode = 0;
@@ -113,6 +117,11 @@ void menu_update() {
     const int half = text_width(text) / 2;
     const int y = 265 + 25 * k;
     shadowed_text(text, 322 - half, y + 2, menu_shadow, 320 - half, y, k == sel ? gold : lilac);
+  }
+  if (daily_game() && !paused) {
+    const std::string daily_line = "Daily Challenge " + daily_challenge_date;
+    const int daily_half = text_width(daily_line) / 2;
+    shadowed_text(daily_line, 322 - daily_half, 424, menu_shadow, 320 - daily_half, 422, gold);
   }
   const int half = text_width(credit_line) / 2;
   shadowed_text(credit_line, 322 - half, 454, menu_shadow, 320 - half, 452, gold);

@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "play/daily.h"
 #include "shell/settings.h"
 
 namespace {
@@ -21,6 +22,11 @@ bool windowed_run = false;
 settings settings_now() {
   settings s = with_game_options(written);
   s.mute = sound_muted();
+  // A daily challenge plays the day's options; the file keeps the player's.
+  if (daily_game()) {
+    s.difficulty = written.difficulty;
+    s.attack_mode = written.attack_mode;
+  }
   s.display = current_display();
   // A window asked for on the command line is for this run only.
   if (windowed_run && !s.display.full_screen) s.display.full_screen = written.display.full_screen;

@@ -76,6 +76,8 @@ json state_object(long frame, long first_sound_frame, long last_sound_frame, boo
       {"music", at_exit && !music_at_exit.is_null() ? music_at_exit : music_now()},
       {"sounds", sounds},
   };
+  // Only a daily game names its day: a normal game's state stays as it was.
+  if (!daily_challenge_date.empty()) state["daily"] = daily_challenge_date;
   return state;
 }
 }  // namespace

@@ -44,6 +44,8 @@ class backend {
   virtual bool channel_playing(bool live) { return live; }
   virtual std::uint32_t random_seed(std::uint32_t wanted) { return wanted; }
   virtual std::vector<int> starting_options(const std::vector<int>& from_settings) { return from_settings; }
+  // The daily challenge's date the run plays ("" for none).
+  virtual std::string daily_date(const std::string& asked) { return asked; }
   virtual int file_read(file_reading, const std::function<int()>& live) { return live(); }
   // False while replaying: a replay never writes the player's files.
   virtual bool writes_files() { return true; }

@@ -54,7 +54,7 @@ else
   chmod a-w "$home" "$home/data"
 fi
 mkdir -m 777 "$WORK/xdg" "$WORK/out"
-command=$(sed -n 's/^Exec=//p' "$desktop")
+command=$(sed -n '/^\[Desktop Entry\]/,/^\[/ s/^Exec=//p' "$desktop")
 # shellcheck disable=SC2086 # the launcher's command is split as a desktop splits it
 env PATH="$PREFIX/bin:$PATH" XDG_DATA_HOME="$WORK/xdg" $player \
   $command --headless --frames 30 --state "$WORK/out/state.json" 2>"$WORK/out/stderr" ||
@@ -66,4 +66,13 @@ best=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["player"]
 [ "$(od -An -tx1 "$WORK/xdg/glyphfall/hiscore.dat" | tr -d ' \n')" = d2040000 ] ||
   fail "the best score did not land in \$XDG_DATA_HOME/glyphfall/hiscore.dat"
 [ "$(od -An -tx1 "$home/data/hiscore.dat" | tr -d ' \n')" = d2040000 ] || fail "the file beside the program changed"
+# The launcher's Daily Challenge action plays today's challenge.
+daily=$(sed -n '/^\[Desktop Action Daily\]/,/^\[/ s/^Exec=//p' "$desktop")
+[ -n "$daily" ] || fail "the launcher has no Daily Challenge action"
+# shellcheck disable=SC2086 # split as a desktop splits it
+env PATH="$PREFIX/bin:$PATH" XDG_DATA_HOME="$WORK/xdg" $player \
+  $daily --headless --frames 30 --state "$WORK/out/daily.json" 2>"$WORK/out/stderr" ||
+  fail "the Daily Challenge action failed: $(cat "$WORK/out/stderr")"
+day=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("daily"))' "$WORK/out/daily.json")
+[ "$day" = "$(date -u +%F)" ] || fail "the Daily Challenge action played $day, not today's challenge"
 echo "install: ok"

@@ -39,7 +39,8 @@ std::string described(const command_line& cl) {
       << p.headless << " pacing " << p.pacing_report << " frames " << p.frames << " seed "
       << (cl.seed ? std::to_string(*cl.seed) : "none") << " script [" << p.script_path << "] state ["
       << cl.state_path << "] trace [" << cl.trace_path << "] home [" << cl.home << "] record [" << cl.record
-      << "] replay [" << p.replay_path << "] renderer " << static_cast<int>(p.renderer);
+      << "] replay [" << p.replay_path << "] renderer " << static_cast<int>(p.renderer) << " daily "
+      << (cl.daily ? "[" + *cl.daily + "]" : "none");
   for (const auto& shot : p.shots) out << " shot " << shot.frame << " [" << shot.path << "]";
   return out.str();
 }
@@ -172,6 +173,15 @@ TEST(command_line_parse, reads_each_good_line_into_every_field) {
        [](command_line& cl) { cl.state_path = "--trace", cl.home = "-h"; }},
       {{"--trace", ""}, [](command_line&) {}},
       {{"--seed=12", "--state=a=b.json"}, [](command_line& cl) { cl.seed = 12, cl.state_path = "a=b.json"; }},
+      // --daily takes a date or none (today's); an option after it is no date.
+      {{"--daily"}, [](command_line& cl) { cl.daily = ""; }},
+      {{"--daily", "--headless", "--frames", "3"},
+       [](command_line& cl) { cl.daily = "", cl.platform.headless = true, cl.platform.frames = 3; }},
+      {{"--daily", "2024-02-29", "--windowed"},
+       [](command_line& cl) { cl.daily = "2024-02-29", cl.platform.windowed = true; }},
+      {{"--daily=1970-01-01", "--record", "d.rec"},
+       [](command_line& cl) { cl.daily = "1970-01-01", cl.record = "d.rec"; }},
+      {{"--daily", "2030-01-01", "--daily", "9999-12-31"}, [](command_line& cl) { cl.daily = "9999-12-31"; }},
       {{"--headless", "--frames", "2", "--shot", "0:a.png", "--shot", "1:b:c.png"},
        [](command_line& cl) {
          cl.platform.headless = true, cl.platform.frames = 2;
@@ -236,6 +246,19 @@ TEST(command_line_parse, refuses_unknown_options_and_malformed_values_in_one_lin
        "--replay takes its input and seed from the recording: no --record, --seed or --script"},
       {{"--replay", "r.rec", "--headless", "--script", "in.txt"},
        "--replay takes its input and seed from the recording: no --record, --seed or --script"},
+      {{"--daily", "2023-02-29"},
+       "--daily needs a date from 1970-01-01 to 9999-12-31 written YYYY-MM-DD, not \"2023-02-29\""},
+      {{"--daily", "2024-1-05"},
+       "--daily needs a date from 1970-01-01 to 9999-12-31 written YYYY-MM-DD, not \"2024-1-05\""},
+      {{"--daily", "1969-12-31"},
+       "--daily needs a date from 1970-01-01 to 9999-12-31 written YYYY-MM-DD, not \"1969-12-31\""},
+      {{"--daily", "2024-13-01"},
+       "--daily needs a date from 1970-01-01 to 9999-12-31 written YYYY-MM-DD, not \"2024-13-01\""},
+      {{"--daily", "2024-04-31"},
+       "--daily needs a date from 1970-01-01 to 9999-12-31 written YYYY-MM-DD, not \"2024-04-31\""},
+      {{"--daily", "today"},
+       "--daily needs a date from 1970-01-01 to 9999-12-31 written YYYY-MM-DD, not \"today\""},
+      {{"--replay", "r.rec", "--daily"}, "--replay plays the day the recording names: no --daily"},
       {{"--renderer"}, "--renderer needs a value"},
       {{"--renderer", "opengl"}, "--renderer needs auto, gpu or software, not \"opengl\""},
       {{"--renderer", "GPU"}, "--renderer needs auto, gpu or software, not \"GPU\""},
@@ -265,7 +288,7 @@ TEST(command_line_help, the_synopsis_opens_the_help_and_names_every_option_it_li
       EXPECT_NE(synopsis_text.find(" -h | "), std::string::npos);
     }
   }
-  EXPECT_EQ(options, 15);  // the parser's 5 switches and 10 options with a value
+  EXPECT_EQ(options, 16);  // the parser's 5 switches, 10 options with a value and --daily
 }
 
 TEST(command_line_help, the_man_page_synopsis_is_the_helps) {

@@ -26,8 +26,8 @@ std::string hex8(std::uint32_t h) {
 
 class recording_backend : public backend_proxy {
  public:
-  recording_backend(std::unique_ptr<backend> inner, int fd, const std::string& version)
-      : backend_proxy(std::move(inner)), fd_(fd), version_(version) {}
+  recording_backend(std::unique_ptr<backend> inner, int fd, const platform_options& options)
+      : backend_proxy(std::move(inner)), fd_(fd), version_(options.version), daily_(options.daily) {}
   ~recording_backend() override {
     if (fd_ >= 0) close(fd_);
   }
@@ -162,8 +162,8 @@ class recording_backend : public backend_proxy {
 
   void start() {
     started_ = true;
-    std::string head =
-        "glyphfall-recording " + std::to_string(RECORDING_FORMAT) + "\nversion " + version_ + "\nkeys";
+    std::string head = "glyphfall-recording " + std::to_string(RECORDING_FORMAT) + "\nversion " + version_ +
+                       (daily_.empty() ? "" : "\ndaily " + daily_) + "\nkeys";
     if (platform().state_source) {
       platform().reporting = true;
       for (const auto& [key, value] : platform().state_source(0)) {
@@ -237,6 +237,7 @@ class recording_backend : public backend_proxy {
 
   int fd_;
   std::string version_;
+  std::string daily_;
   bool started_ = false;
   std::vector<std::string> keys_;
   std::vector<std::pair<long, std::string>> pending_;
@@ -262,5 +263,5 @@ std::unique_ptr<backend> make_recording_backend(std::unique_ptr<backend> inner,
     error = "cannot write the recording " + options.record_path + ": " + std::strerror(errno);
     return nullptr;
   }
-  return std::make_unique<recording_backend>(std::move(inner), fd, options.version);
+  return std::make_unique<recording_backend>(std::move(inner), fd, options);
 }

@@ -112,6 +112,8 @@ class replaying_backend : public backend_proxy {
 
   std::uint32_t random_seed(std::uint32_t wanted) override { return rec_.seed.value_or(wanted); }
 
+  std::string daily_date(const std::string&) override { return rec_.daily; }
+
   std::vector<int> starting_options(const std::vector<int>& from_settings) override {
     return rec_.options.value_or(from_settings);
   }

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/calendar_date.h"
+
 namespace {
 
 template <class T>
@@ -87,6 +89,12 @@ class parser {
   std::string one_line(const std::vector<std::string>& w) {
     if (w[0] == "version" && w.size() == 2 && rec.version.empty()) {
       rec.version = w[1];
+      return "";
+    }
+    if (w[0] == "daily") {
+      if (w.size() != 2 || !days_since_1970(w[1])) return "a daily line needs one date, YYYY-MM-DD";
+      if (!rec.daily.empty()) return "a second daily line";
+      rec.daily = w[1];
       return "";
     }
     if (w[0] == "keys" && w.size() >= 2 && rec.keys.empty()) {

@@ -3,6 +3,8 @@
 //
 //   glyphfall-recording 1            the format (always the first line)
 //   version 1.0.0                    the game that made it
+//   daily 2025-03-14                 the daily challenge played (none in
+//                                    other runs)
 //   keys game_mode play_phase ...    the state keys the digests hash, in order
 //   0 seed 81234                     the random seed the game used
 //   0 options 0 1 10 10              the menu's options the run started with
@@ -57,6 +59,7 @@ struct recorded_frame {
 
 struct recording {
   std::string version;
+  std::string daily;  // the daily challenge's date; empty for a normal game
   std::vector<std::string> keys;
   std::optional<std::uint32_t> seed;
   std::optional<std::vector<int>> options;  // none in recordings made before they were kept
