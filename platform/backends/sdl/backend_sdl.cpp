@@ -89,7 +89,8 @@ class sdl_backend : public backend {
       fail_display();
     }
     SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
-    full_screen_ = full_screen && options_.display.full_screen;
+    // --windowed holds for every run, a replay's too, whatever the settings say.
+    full_screen_ = full_screen && options_.display.full_screen && !options_.windowed;
     scaling_ = options_.display.scaling;
     width_ = width;
     height_ = height;
