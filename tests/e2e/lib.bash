@@ -20,6 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# start_display bare: no window manager, the window as the game alone left it.
 start_display() {
   local n=77
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
@@ -27,7 +28,7 @@ start_display() {
   XVFB_PID=$!
   export DISPLAY=":$n"
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  if command -v openbox >/dev/null; then
+  if [ "${1:-}" != bare ] && command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &
     WM_PID=$!
     sleep 0.5
