@@ -15,6 +15,7 @@
 #include "play/state.h"
 #include "shell/command_line.h"
 #include "shell/game.h"
+#include "shell/installed_copy.h"
 #include "shell/replay_folder.h"
 #include "shell/settings.h"
 #include "shell/settings_keeper.h"
@@ -128,11 +129,14 @@ int main(int argc, char** argv) {
   std::error_code ec;
   if (!std::filesystem::is_directory(home, ec))
     return usage_error("--home: no folder \"" + home.string() + "\"");
-  // A headless run keeps its settings in its home, away from the player's;
-  // a replay starts from the defaults and keeps nothing.
-  const std::string settings_file = !cl->platform.replay_path.empty() ? ""
-                                    : cl->platform.headless           ? (home / "settings.ini").string()
-                                                                      : player_settings_path();
+  set_installed_copy(marked_installed(home));
+  // A headless run keeps its settings in its home, away from the player's
+  // (an installed copy's home is not written: it keeps none); a replay
+  // starts from the defaults and keeps nothing.
+  const bool keeps_none = !cl->platform.replay_path.empty() || (cl->platform.headless && installed_copy());
+  const std::string settings_file = keeps_none              ? ""
+                                    : cl->platform.headless ? (home / "settings.ini").string()
+                                                            : player_settings_path();
   start_keeping_settings(settings_file, cl->platform);
   cl->platform.record_path = recording_path(*cl);
   if (chdir(home.c_str()) != 0)
