@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/score_link.h"
 #include "play/state.h"
+#include "shell/installed_copy.h"
 
 namespace {
 const char* const hiscore_path = "data\\hiscore.dat";
@@ -36,10 +37,14 @@ void tell_unreadable() {
                file_error().c_str());
 }
 
-// An installed game's folder cannot be written, so the best score moves to
-// the player's own data folder. Empty while the program's data folder will do.
+// An installed game keeps the best score in the player's own data folder, as
+// does any game whose folder cannot be written. True while the program's data
+// folder will do.
+bool beside_will_do() { return file_replaceable(hiscore_path) && !installed_copy(); }
+
+// Empty while the program's data folder will do.
 std::string player_hiscore_path() {
-  if (file_replaceable(hiscore_path)) return "";
+  if (beside_will_do()) return "";
   const std::string folder = user_data_folder();
   return folder.empty() ? "" : folder + "hiscore.dat";
 }
@@ -61,8 +66,10 @@ void not_saved(const std::string& why) {
 
 void save_best() {
   tell_refused_link();
-  if (!file_replaceable(hiscore_path) && user_data_folder().empty()) {
-    not_saved(file_error() + ", and there is no player's data folder");
+  if (!beside_will_do() && user_data_folder().empty()) {
+    not_saved(installed_copy()
+                  ? "an installed game has no player's data folder (neither XDG_DATA_HOME nor HOME)"
+                  : file_error() + ", and there is no player's data folder");
     return;
   }
   const std::string player_path = player_hiscore_path();

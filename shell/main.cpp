@@ -20,6 +20,7 @@
 #include "shell/command_line.h"
 #include "shell/daily_end.h"
 #include "shell/game.h"
+#include "shell/installed_copy.h"
 #include "shell/replay_folder.h"
 #include "shell/settings.h"
 #include "shell/settings_keeper.h"
@@ -133,10 +134,11 @@ std::string unwritable_output(const command_line& cl) {
   return "";
 }
 
-// A headless run keeps its settings in its home, away from the player's;
-// a replay starts from the defaults and keeps nothing.
+// A headless run keeps its settings in its home, away from the player's
+// (an installed copy's home is not written: it keeps none); a replay starts
+// from the defaults and keeps nothing.
 std::string settings_file_for(const command_line& cl, const std::filesystem::path& home) {
-  if (!cl.platform.replay_path.empty()) return "";
+  if (!cl.platform.replay_path.empty() || (cl.platform.headless && installed_copy())) return "";
   return cl.platform.headless ? (home / "settings.ini").string() : player_settings_path();
 }
 
@@ -175,6 +177,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   if (!std::filesystem::is_directory(home, ec))
     return usage_error("--home: no folder \"" + home.string() + "\"");
+  set_installed_copy(marked_installed(home));
   start_keeping_settings(settings_file_for(*cl, home), cl->platform);
   cl->platform.record_path = recording_path(*cl);
   if (chdir(home.c_str()) != 0)

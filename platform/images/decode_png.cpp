@@ -43,9 +43,11 @@ struct png_reader {
   }
 };
 
-// Reads the header and asks for 8-bit RGB whatever the colour type, alpha
-// dropped, each pixel four bytes that read as one 0x00RRGGBB word.
-bool read_header(png_reader& r, memory_source& src, png_uint_32& width, png_uint_32& height) {
+// Reads the header and asks for 8-bit RGB whatever the colour type, each
+// pixel four bytes that read as one word: 0x00RRGGBB with the alpha dropped,
+// or 0xAARRGGBB with it kept (opaque where the picture has none).
+bool read_header(png_reader& r, memory_source& src, png_uint_32& width, png_uint_32& height,
+                 bool keep_alpha = false) {
   r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
   if (!r.png) return false;
   r.info = png_create_info_struct(r.png);
@@ -56,13 +58,15 @@ bool read_header(png_reader& r, memory_source& src, png_uint_32& width, png_uint
   png_read_info(r.png, r.info);
   png_set_expand(r.png);
   png_set_strip_16(r.png);
-  png_set_strip_alpha(r.png);
+  if (!keep_alpha) png_set_strip_alpha(r.png);
   png_set_gray_to_rgb(r.png);
+  const png_uint_32 filler = keep_alpha ? 0xFF : 0;
   if constexpr (std::endian::native == std::endian::little) {
     png_set_bgr(r.png);
-    png_set_filler(r.png, 0, PNG_FILLER_AFTER);
+    png_set_filler(r.png, filler, PNG_FILLER_AFTER);
   } else {
-    png_set_filler(r.png, 0, PNG_FILLER_BEFORE);
+    if (keep_alpha) png_set_swap_alpha(r.png);
+    png_set_filler(r.png, filler, PNG_FILLER_BEFORE);
   }
   png_set_interlace_handling(r.png);
   png_read_update_info(r.png, r.info);
@@ -121,6 +125,23 @@ std::shared_ptr<image> decode_png(std::span<const std::uint8_t> bytes, int flags
   if (!read_rows(reader, rows)) return nullptr;
   img->apply_mask(0);
   return img;
+}
+
+std::vector<std::uint32_t> decode_png_argb(std::span<const std::uint8_t> bytes, int& width, int& height) {
+  width = height = 0;
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return {};
+  memory_source src{bytes.data(), bytes.size(), 0};
+  png_reader reader;
+  png_uint_32 w = 0, h = 0;
+  if (!read_header(reader, src, w, h, true)) return {};
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+  std::vector<png_bytep> rows(h);
+  for (png_uint_32 y = 0; y < h; ++y)
+    rows[y] = reinterpret_cast<png_bytep>(pixels.data() + static_cast<std::size_t>(y) * w);
+  if (!read_rows(reader, rows)) return {};
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return pixels;
 }
 
 bool encode_png(const std::string& path, const std::uint32_t* pixels, int width, int height) {

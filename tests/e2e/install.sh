@@ -75,4 +75,18 @@ env PATH="$PREFIX/bin:$PATH" XDG_DATA_HOME="$WORK/xdg" $player \
   fail "the Daily Challenge action failed: $(cat "$WORK/out/stderr")"
 day=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("daily"))' "$WORK/out/daily.json")
 [ "$day" = "$(date -u +%F)" ] || fail "the Daily Challenge action played $day, not today's challenge"
+
+# Run as whoever runs this test, root too, where it could write beside the
+# program: an installed copy gains no file and changes none under its prefix,
+# and keeps the best score in the player's folder.
+[ -f "$home/installed" ] || fail "no installed marker beside the installed program"
+mkdir -p "$WORK/xdg2"
+listing() { find "$PREFIX" -printf '%P %y %s %T@\n' | sort; }
+listing >"$WORK/before"
+env PATH="$PREFIX/bin:$PATH" XDG_DATA_HOME="$WORK/xdg2" XDG_CONFIG_HOME="$WORK/xdg2" \
+  glyphfall --headless --frames 30 2>"$WORK/out/stderr" || fail "the installed game failed: $(cat "$WORK/out/stderr")"
+listing >"$WORK/after"
+diff "$WORK/before" "$WORK/after" >"$WORK/changed" || fail "the installed game wrote under its prefix: $(cat "$WORK/changed")"
+[ "$(od -An -tx1 "$WORK/xdg2/glyphfall/hiscore.dat" | tr -d ' \n')" = d2040000 ] ||
+  fail "the installed game run as $(id -un) did not keep the best score in \$XDG_DATA_HOME/glyphfall/hiscore.dat"
 echo "install: ok"

@@ -18,7 +18,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_display() { start_private_x 77; }
+# start_display bare: no window manager, the window as the game alone left it.
+start_display() { PRIVATE_X_BARE=${1:-} start_private_x 77; }
 
 # A home folder for the game: its sounds, and room for the best score.
 make_home() {

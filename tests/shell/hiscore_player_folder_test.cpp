@@ -3,6 +3,7 @@
 // beside the program is still counted.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -121,4 +122,45 @@ TEST_F(hiscore_player_folder, a_writable_program_folder_keeps_the_best_beside_th
   EXPECT_EQ(state["player"]["best_sc"], 1234);
   EXPECT_EQ(read_bytes(beside()), bytes_1234);
   EXPECT_EQ(read_bytes(own()), (bytes{0x88, 0x13, 0, 0}));
+}
+
+// An installed copy (the install step's marker beside the program) writes
+// nothing beside itself even where it could, as root can: the best goes to
+// the player's folder, or is reported not saved when there is none.
+TEST_F(hiscore_player_folder, an_installed_copy_never_writes_beside_itself) {
+  const struct {
+    const char* name;
+    bool data_home;
+    int best;
+  } cases[] = {
+      {"with a data home", true, 5000},
+      {"without one", false, 1234},
+  };
+  write_bytes(home_ / "installed", {'i', '\n'});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(xdg_ / "glyphfall");
+    write_bytes(beside(), bytes_1234);
+    if (c.data_home) put_own({0x88, 0x13, 0, 0});
+    std::vector<fs::path> before;
+    for (const auto& entry : fs::recursive_directory_iterator(home_.path())) before.push_back(entry.path());
+
+    json state;
+    const auto r = run(c.data_home ? xdg_env() : "-u XDG_DATA_HOME HOME=/dev/null/player", false, state);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(state["player"]["best_sc"], c.best);
+    std::vector<fs::path> after;
+    for (const auto& entry : fs::recursive_directory_iterator(home_.path())) after.push_back(entry.path());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(read_bytes(beside()), bytes_1234);
+    if (c.data_home) {
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(read_bytes(own()), (bytes{0x88, 0x13, 0, 0}));
+    } else {
+      EXPECT_EQ(program_run::count_lines(r.err), 1) << r.err;
+      EXPECT_NE(r.err.find("not saved"), std::string::npos) << r.err;
+    }
+  }
 }

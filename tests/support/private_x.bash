@@ -1,6 +1,7 @@
 # Sourced by the window tests and the pacing probe: a private X server with a
 # window manager, kept by tests/support/private_x.py.
-#   start_private_x FIRST_DISPLAY [WIDTHxHEIGHT, default 1024x768]
+#   [PRIVATE_X_BARE=bare] start_private_x FIRST_DISPLAY [WIDTHxHEIGHT, default 1024x768]
+# (bare: no window manager)
 # exports DISPLAY and sets PRIVATE_X_SERVER_PID (the X server alone, for a
 # test that takes the display away) and PRIVATE_X_WM_PID (empty without a
 # window manager); stop_private_x ends them (call it on exit).

@@ -54,7 +54,9 @@ def main():
         sys.exit("usage: private_x.py FIRST_DISPLAY WIDTHxHEIGHT")
     width, height = (int(v) for v in sys.argv[2].split("x"))
     # The bash tests have always gone on without a window manager where none is installed.
-    x = PrivateX(width, height, int(sys.argv[1]), window_manager=shutil.which("openbox") is not None)
+    # PRIVATE_X_BARE=bare asks for none: the window as the game alone left it.
+    bare = os.environ.get("PRIVATE_X_BARE") == "bare"
+    x = PrivateX(width, height, int(sys.argv[1]), window_manager=not bare and shutil.which("openbox") is not None)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     try:
         print(x.display, x.xvfb.pid, x.wm.pid if x.wm else 0, flush=True)

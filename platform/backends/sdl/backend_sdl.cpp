@@ -14,6 +14,7 @@
 #include "platform/backends/backend.h"
 #include "platform/backends/sdl/keys.h"
 #include "platform/backends/sdl/presenter.h"
+#include "platform/backends/sdl/window_icon.h"
 #include "platform/context.h"
 #include "platform/input/frame_input.h"
 #include "platform/input/input.h"
@@ -107,6 +108,10 @@ class sdl_backend : public backend {
     // compose table: reading the locale's, thousands of lines, was a tenth of
     // the launch. A table the player names is still read.
     SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // The window's class is the launcher's StartupWMClass, whatever the
+    // program file is called (the player may still name another).
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "glyphfall", 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "glyphfall", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) fail_display();
     watch_x_connection();
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -115,7 +120,8 @@ class sdl_backend : public backend {
       fail_display();
     }
     SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
-    full_screen_ = full_screen && options_.display.full_screen;
+    // --windowed holds for every run, a replay's too, whatever the settings say.
+    full_screen_ = full_screen && options_.display.full_screen && !options_.windowed;
     scaling_ = options_.display.scaling;
     width_ = width;
     height_ = height;
@@ -136,6 +142,7 @@ class sdl_backend : public backend {
       window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_w_,
                                  window_h_, flags);
     if (!window_) fail_display();
+    give_window_its_icon(window_);
     SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
     choose_presenter(try_gpu);
     audio_device_open_soon();

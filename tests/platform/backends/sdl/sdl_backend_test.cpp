@@ -346,3 +346,37 @@ TEST_F(sdl_backend_desktop, full_screen_and_scaling_keys_act_once_per_press) {
   EXPECT_EQ(shown_at(120, 300), 0xFFFFFFu);
   EXPECT_EQ(in_.key_hits, input_state{}.key_hits);  // none of them reached the game
 }
+
+// The window opens full screen only when the game, the settings and the
+// command line all allow it: --windowed wins over settings that say full
+// screen, whoever built the options (a replay keeps no settings of its own).
+TEST(sdl_backend_window, opens_full_screen_only_when_nothing_asks_for_a_window) {
+  struct start {
+    bool windowed, settings_full_screen, game_full_screen, opens_full_screen;
+  };
+  const start starts[] = {
+      {false, true, true, true},  {true, true, true, false},   {false, false, true, false},
+      {true, false, true, false}, {false, true, false, false}, {true, true, false, false},
+  };
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const start& s : starts) {
+    platform_options options;
+    options.windowed = s.windowed;
+    options.display.full_screen = s.settings_full_screen;
+    auto b = make_sdl_backend(options);
+    ASSERT_TRUE(b->open_display(640, 480, s.game_full_screen));
+    SDL_Window* w = nullptr;
+    for (Uint32 id = 1; id < 64 && !w; ++id) w = SDL_GetWindowFromID(id);
+    ASSERT_NE(w, nullptr);
+    const bool full =
+        (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    EXPECT_EQ(full, s.opens_full_screen)
+        << "windowed " << s.windowed << ", settings full screen " << s.settings_full_screen
+        << ", game full screen " << s.game_full_screen;
+    EXPECT_EQ(b->display().full_screen, s.opens_full_screen);
+    b->shutdown();
+  }
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("SDL_AUDIODRIVER");
+}
