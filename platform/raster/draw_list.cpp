@@ -3,7 +3,7 @@
 namespace {
 
 // Sets the rows and blocks of a picture's call; false when it lands nowhere.
-bool place_picture(queued_call& q, const frame_geometry& frame) {
+bool place_picture(queued_call& q, frame_geometry frame) {
   const draw_call& call = q.call;
   double c, s;
   exact_cos_sin(call.st.rotation, c, s);
@@ -27,7 +27,7 @@ bool place_picture(queued_call& q, const frame_geometry& frame) {
 
 }  // namespace
 
-bool place_call(queued_call& q, const frame_geometry& frame) {
+bool place_call(queued_call& q, frame_geometry frame) {
   const draw_call& call = q.call;
   q.top = 0;
   q.bottom = frame.height;

@@ -28,7 +28,7 @@ struct queued_call {
 // Works out where the call lands: the rows and blocks of columns it may
 // touch, and where a turned or scaled picture's pixels go. False for a
 // picture that lands nowhere.
-bool place_call(queued_call& q, const frame_geometry& frame);
+bool place_call(queued_call& q, frame_geometry frame);
 
 // How many pixels the call could touch, by the rectangle it reaches.
 inline std::uint64_t area_of(const queued_call& q, const frame_geometry& frame) {

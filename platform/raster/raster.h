@@ -54,13 +54,14 @@ class raster {
   // Draws a call made before (on this frame or another), as the call's own
   // function would.
   void draw(const draw_call& call);
-  // Holds a picture until the calls waiting now are drawn, for a caller that
-  // may let go of it sooner.
+  // Holds a picture until the calls waiting now are drawn and let go of (by
+  // finish, or by the bands finish_later begins), for a caller that may let
+  // go of it sooner.
   void keep_until_drawn(std::shared_ptr<const image> picture);
 
   // Lets the frame keep its calls for the bands, or has every call drawn as
-  // it comes. split_row: two bands meeting at that row (-1 lets the
-  // scheduler choose).
+  // it comes. split_row: two bands meeting at that row (-1: the scheduler's
+  // bands of 60 rows).
   void draw_in_bands(bool on, int split_row = -1);
   // How the backend shows the frame: the scheduler draws it accordingly.
   void set_pacing(frame_pacing pacing);
@@ -68,7 +69,7 @@ class raster {
   const band_scheduler& scheduler() const { return drawing_.scheduler(); }
   // Whether this frame's calls wait in a list for the bands.
   bool drawing_in_bands() const { return banded_; }
-  // Draws whatever calls are waiting.
+  // Draws whatever calls are waiting, then lets go of them.
   void finish();
   // Starts drawing the waiting calls behind the caller's back and returns;
   // the next read of the pixels, or call of finish, waits for them. Calls

@@ -1,14 +1,8 @@
 #include "platform/raster/weighed_light.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "platform/raster/pixel_ops.h"
-
-bool weighed_light_cache::suits(const draw_state& st) {
-  return st.blend == 4 && st.r >= 255 && st.g >= 255 && st.b >= 255 &&
-         std::clamp(st.alpha, 0.0f, 1.0f) == 1.0f;
-}
 
 const std::uint32_t* weighed_light_cache::pixels(const image& img, int frame,
                                                  std::shared_ptr<const image>& retired) {

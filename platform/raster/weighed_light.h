@@ -3,6 +3,7 @@
 // cache of the last few such copies, each known by its picture's serial.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -12,7 +13,10 @@
 class weighed_light_cache {
  public:
   // Light, white, at full opacity.
-  static bool suits(const draw_state& st);
+  static bool suits(const draw_state& st) {
+    return st.blend == 4 && st.r >= 255 && st.g >= 255 && st.b >= 255 &&
+           std::clamp(st.alpha, 0.0f, 1.0f) == 1.0f;
+  }
   // The weighed copy of the picture's frame, made now unless it is kept.
   // Making one lets go of the copy made longest ago, handed out in retired
   // for whoever must hold it until the calls drawn from it are drawn.
