@@ -33,7 +33,7 @@ BENCHMARK_CAPTURE(frame_in, rockets_finish, scene::rockets)->UseRealTime()->Unit
 BENCHMARK_CAPTURE(frame_in, worst_case, scene::worst_case)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void draw_list_of(benchmark::State& state, scene which) {
-  const std::vector<draw_call> calls = draw_list(which);
+  const std::vector<draw_call> calls = calls_drawn_in(which);
   raster target;
   for (auto _ : state) {
     for (const draw_call& c : calls) target.draw(c);

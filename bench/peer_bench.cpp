@@ -18,7 +18,7 @@ namespace {
 const std::vector<draw_call>& attack_wave_list() {
   static const std::vector<draw_call> calls = [] {
     std::vector<draw_call> pictures_and_lines;
-    for (const draw_call& c : draw_list(scene::attack_wave))
+    for (const draw_call& c : calls_drawn_in(scene::attack_wave))
       if (c.what == draw_call::picture || c.what == draw_call::line) pictures_and_lines.push_back(c);
     return pictures_and_lines;
   }();

@@ -323,7 +323,7 @@ void run_frame(scene which) {
   frame_raster().finish();  // the drawing itself, in bands
 }
 
-std::vector<draw_call> draw_list(scene which) {
+std::vector<draw_call> calls_drawn_in(scene which) {
   struct list_recorder : draw_recorder {
     std::vector<draw_call> calls;
     void drawn(const draw_call& call) override { calls.push_back(call); }

@@ -19,6 +19,6 @@ void restore_scene(scene which);
 // pause check and the status bar, as the frame loop runs them.
 void run_frame(scene which);
 // Every call the scene's next frame draws, in order.
-std::vector<draw_call> draw_list(scene which);
+std::vector<draw_call> calls_drawn_in(scene which);
 // What a scene holds, for the benchmark's label.
 std::string scene_counts(scene which);

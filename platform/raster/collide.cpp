@@ -1,7 +1,8 @@
+#include "platform/raster/collide.h"
+
 #include <algorithm>
 
 #include "platform/raster/placement.h"
-#include "platform/raster/raster.h"
 
 namespace {
 

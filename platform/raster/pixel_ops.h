@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/raster/raster.h"
+#include "platform/raster/draw_call.h"
 
 namespace pixel_ops {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <numbers>
 
-#include "platform/raster/raster.h"
+#include "platform/raster/image.h"
 #include "platform/raster/trig.h"
 
 namespace {

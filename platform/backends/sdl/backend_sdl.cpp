@@ -21,7 +21,6 @@
 #include "platform/platform.h"
 #include "platform/present/letterbox.h"
 #include "platform/present/pacing.h"
-#include "platform/raster/two_threads.h"
 
 namespace {
 
@@ -150,6 +149,10 @@ class sdl_backend : public backend {
     // The frames' grid starts with the first frame: the loading before it
     // makes no frame late, and the first is shown as soon as it is drawn.
     pacer_.start_with_first_frame(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency(), 60);
+    // Each frame then waits in present for its deadline, so drawing it
+    // sooner gains it nothing: the frame is told so, and its scheduler
+    // chooses its threads accordingly.
+    platform().frame.set_pacing(frame_pacing::deadline);
     return true;
   }
 
@@ -164,18 +167,6 @@ class sdl_backend : public backend {
     if (paced_by_vsync_) check_vsync(now);
     pacer_.presented(now);
     return pump_events();
-  }
-
-  // A frame waits here for its deadline, so drawing it sooner gains it
-  // nothing: a light one is drawn on the game's thread alone, since waking
-  // the helper from its sleep between frames costs more than it saves, and a
-  // heavy one by the game's thread and one helper (more would only add the
-  // cost of their waking).
-  frame_input frame_started() override {
-    raster& frame = platform().frame;
-    frame.draw_in_bands(frame.area_since_clear() >= raster::heavy_area);
-    frame.share_heavy_bands_with(1);
-    return {};
   }
 
   frame_input pump_events() override {

@@ -25,12 +25,12 @@ class presenter {
 };
 
 std::unique_ptr<presenter> make_surface_presenter(SDL_Window* window);
-// Null where SDL has no accelerated renderer for the window or, unless
-// accept_software, where its GL draws in software (llvmpipe, softpipe,
-// swrast). vsync: presents wait for the display's refresh.
 // True for a GL renderer name (GL_RENDERER) of a software rasterizer.
 bool software_rasterizer(const std::string& renderer_name);
 // True where dev (normally /dev) holds a GPU's device: a DRI card or render
 // node, or NVIDIA's control device.
 bool graphics_device_present(const std::string& dev);
+// Null where SDL has no accelerated renderer for the window or, unless
+// accept_software, where its GL draws in software (llvmpipe, softpipe,
+// swrast). vsync: presents wait for the display's refresh.
 std::unique_ptr<presenter> make_renderer_presenter(SDL_Window* window, bool vsync, bool accept_software);

@@ -1,5 +1,5 @@
-// Drawing in two bands against drawing each call as it comes: the same calls
-// must leave the same bytes wherever the bands meet.
+// Drawing in bands against drawing each call as it comes: the same calls must
+// leave the same bytes wherever the bands meet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -208,6 +208,52 @@ TEST(raster_bands_behind, frames_drawn_behind_the_caller_give_the_bytes_of_one_p
   const auto frames = three_frames();
   const std::vector<std::uint32_t> one_pass = noise_then(frames, false);
   for (int attempt = 0; attempt < 50; ++attempt) ASSERT_EQ(noise_then(frames, true), one_pass);
+}
+
+// Reading the pixels between calls, through a const frame or by grabbing,
+// draws the calls waiting in bands (the early helper may have drawn some) and
+// leaves them known as drawn: the calls after carry on from there, a clear
+// and its backdrop split by a read included.
+TEST(RasterBandsBehind, reads_between_calls_give_the_bytes_of_one_pass) {
+  image back(W, H, 1, 1);
+  for (int i = 0; i < W * H; ++i)
+    back.frames[0][static_cast<std::size_t>(i)] =
+        i % 3 == 0 ? 0 : static_cast<std::uint32_t>(i * 40503u) & 0xFFFFFF;
+  back.apply_mask(0);
+  draw_call backdrop;
+  backdrop.what = draw_call::picture;
+  backdrop.img = &back;
+  std::vector<std::vector<draw_call>> frames = three_frames();
+  for (std::vector<draw_call>& frame : frames) {
+    frame.insert(frame.begin(), {clear(), backdrop});
+    frame.insert(frame.begin() + 5, {clear(), backdrop});
+  }
+  for (const int split : {-1, 30}) {
+    SCOPED_TRACE(split);
+    raster banded(W, H), one_pass(W, H);
+    banded.draw_in_bands(true, split);
+    const raster& seen = banded;
+    int read = 0;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      for (std::size_t i = 0; i < frames[f].size(); ++i) {
+        banded.draw(frames[f][i]);
+        one_pass.draw(frames[f][i]);
+        if (i % 7 == 5) {
+          image got(W, H, 1, 0), want(W, H, 1, 0);
+          banded.grab(got, 0, 0, 0);
+          one_pass.grab(want, 0, 0, 0);
+          ASSERT_EQ(got.frames[0], want.frames[0]) << "frame " << f << ", grabbed after call " << i;
+        } else if (i % 3 == 0) {
+          ++read;
+          ASSERT_TRUE(std::equal(seen.pixels(), seen.pixels() + W * H, std::as_const(one_pass).pixels()))
+              << "frame " << f << ", read after call " << i;
+        }
+      }
+      banded.finish_later();
+    }
+    ASSERT_TRUE(std::equal(seen.pixels(), seen.pixels() + W * H, std::as_const(one_pass).pixels()));
+    EXPECT_GT(read, 20);
+  }
 }
 
 // A frame moved, or let go, while it is drawn waits for the drawing first;

@@ -16,7 +16,6 @@
 #include "platform/context.h"
 #include "platform/input/input.h"
 #include "platform/input/input_changes.h"
-#include "platform/raster/two_threads.h"
 
 namespace {
 
@@ -134,36 +133,34 @@ class sdl_backend_desktop : public ::testing::Test {
   std::unique_ptr<SDL_Joystick, closer> opened_;
 };
 
-// Frames wait for their deadline in a window: one as light as the title is
-// drawn on the game's thread alone, a heavier one in bands by the game's
-// thread and one helper.
+// Frames wait for their deadline in a window, and the window tells the frame
+// so: one as light as the title has the next drawn on the game's thread
+// alone, a heavier one in bands by the game's thread and one helper.
 TEST_F(sdl_backend_desktop, a_light_frame_draws_the_next_on_the_games_thread_and_a_heavy_one_in_bands) {
   raster& frame = platform().frame;
-  const bool banded_before = frame.drawing_in_bands();
-  const int helpers_before = frame.heavy_band_helpers();
-  frame.share_heavy_bands_with(shared_parts::most_helpers);
+  ASSERT_EQ(frame.pacing(), frame_pacing::deadline);
+  frame.draw_in_bands(true);  // as the game's frame is
+  // Gives whether the frame's calls wait for the bands, as its clear starts it.
   const auto frame_of = [&](int full_rects) {
     draw_call clear;
     frame.draw(clear);
+    const bool banded = frame.drawing_in_bands();
     draw_call rect;
     rect.what = draw_call::rect;
     rect.x2 = 640;
     rect.y2 = 480;
     for (int i = 0; i < full_rects; ++i) frame.draw(rect);
     frame.finish();
+    return banded;
   };
   frame_of(2);  // three frames' worth of pixels
-  EXPECT_TRUE(backend_->frame_started().events.empty());
-  EXPECT_FALSE(frame.drawing_in_bands());
-  frame_of(4);
-  EXPECT_TRUE(backend_->frame_started().events.empty());
-  EXPECT_TRUE(frame.drawing_in_bands());
-  EXPECT_EQ(frame.heavy_band_helpers(), 1);
-  frame_of(1);
-  EXPECT_TRUE(backend_->frame_started().events.empty());
-  EXPECT_FALSE(frame.drawing_in_bands());
-  frame.draw_in_bands(banded_before);
-  frame.share_heavy_bands_with(helpers_before);
+  EXPECT_FALSE(frame_of(4));
+  EXPECT_TRUE(frame_of(1));
+  for (const bool behind : {false, true})
+    EXPECT_EQ(frame.scheduler().helpers(band_scheduler::heavy_area, behind), 1);
+  EXPECT_FALSE(frame_of(0));
+  frame.draw_in_bands(false);
+  frame.set_pacing(frame_pacing::none);
 }
 
 }  // namespace
