@@ -44,6 +44,11 @@ int outside_reading(file_reading what, const std::function<int()>& live) {
 
 bool files_writable() { return !platform().active || platform().active->writes_files(); }
 
+bool owned_by_player(const std::string& game_path) {
+  struct stat st;
+  return stat(host_path(game_path).c_str(), &st) == 0 && st.st_uid == geteuid();
+}
+
 struct stream {
   int fd = -1;
   int folder_lock = -1;  // the folder, locked while a written file is made

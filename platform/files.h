@@ -20,3 +20,5 @@ int outside_reading(file_reading what, const std::function<int()>& live);
 std::vector<int> starting_options(const std::vector<int>& from_settings);
 // False during a replay: the game's writes are dropped.
 bool files_writable();
+// True when the file is there and belongs to whoever runs the game.
+bool owned_by_player(const std::string& game_path);

@@ -103,12 +103,19 @@ void hiscore_file(bool save) {
   tell_refused_link();
   const std::string player_path = player_hiscore_path();
   // A best score left beside the program still counts, so none is lost
-  // when the game starts keeping it in the player's folder.
+  // when the game starts keeping it in the player's folder; beside an
+  // installed copy only the player's own does: one left there by another
+  // user (root, before installed copies kept out of their folder) is
+  // theirs, not everyone's.
   int beside = 0, own = 0;
   const stored in_beside = read_best(hiscore_path, beside);
   if (in_beside == stored::unreadable) tell_unreadable();
   const stored in_own = player_path.empty() ? stored::none : read_best(player_path, own);
   if (in_own == stored::unreadable) tell_unreadable();
-  const bool have_beside = in_beside == stored::read, have_own = in_own == stored::read;
-  the_player.best_sc = have_beside && have_own ? std::max(beside, own) : have_own ? own : beside;
+  const bool beside_counts = !installed_copy() || owned_by_player(hiscore_path);
+  const bool have_beside = in_beside == stored::read && beside_counts, have_own = in_own == stored::read;
+  the_player.best_sc = have_beside && have_own ? std::max(beside, own)
+                       : have_own              ? own
+                       : have_beside           ? beside
+                                               : 0;
 }

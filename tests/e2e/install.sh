@@ -62,8 +62,16 @@ env PATH="$PREFIX/bin:$PATH" XDG_DATA_HOME="$WORK/xdg" $player \
 [ ! -s "$WORK/out/stderr" ] || fail "the installed game complained: $(cat "$WORK/out/stderr")"
 chmod -R u+w "$home"
 best=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["player"]["best_sc"])' "$WORK/out/state.json")
-[ "$best" = 1234 ] || fail "the best score beside the program was not read (got $best)"
-[ "$(od -An -tx1 "$WORK/xdg/glyphfall/hiscore.dat" | tr -d ' \n')" = d2040000 ] ||
+# The score beside an installed copy counts for its owner alone: another
+# user's (root's, left by an older version) is not everyone's best.
+if [ -n "$player" ]; then
+  [ "$best" = 0 ] || fail "another user's best score beside the program was taken (got $best)"
+  expected=00000000
+else
+  [ "$best" = 1234 ] || fail "the player's own best score beside the program was not read (got $best)"
+  expected=d2040000
+fi
+[ "$(od -An -tx1 "$WORK/xdg/glyphfall/hiscore.dat" | tr -d ' \n')" = $expected ] ||
   fail "the best score did not land in \$XDG_DATA_HOME/glyphfall/hiscore.dat"
 [ "$(od -An -tx1 "$home/data/hiscore.dat" | tr -d ' \n')" = d2040000 ] || fail "the file beside the program changed"
 # The launcher's Daily Challenge action plays today's challenge.
