@@ -18,7 +18,7 @@ namespace {
 constexpr int frames_per_step_mix = 735;  // 1/60 s at 44.1 kHz
 
 struct page_event {
-  int kind;  // 0 pointer moved, 1 mouse button, 2 key
+  int kind;  // 0 pointer moved, 1 mouse button, 2 key, 3 gamepad in (a 1) or out, 4 its axes, 5 its button
   int a;
   int b;
 };
@@ -46,6 +46,18 @@ EM_JS(void, page_set_title, (const char* title), {
 
 EM_JS(void, page_hide_pointer, (), {
   if (Module.canvas) Module.canvas.style.cursor = 'none';
+});
+
+// The page reads its gamepads and hands what changed to web_input.
+EM_JS(void, page_poll_input, (), {
+  if (Module.glyphfallPollInput) Module.glyphfallPollInput();
+});
+
+// Time the page spent hidden, which the game's clock leaves out.
+EM_JS(double, page_hidden_ms, (), { return Module.glyphfallHiddenMs ? Module.glyphfallHiddenMs() : 0; });
+
+EM_JS(void, page_game_ended, (), {
+  if (Module.glyphfallEnded) Module.glyphfallEnded();
 });
 
 EM_JS(void, page_frame_presented, (int frame), {
@@ -80,8 +92,8 @@ class web_backend : public backend {
   bool open_display(int width, int height, bool) override {
     rgba_.resize(static_cast<std::size_t>(width) * height);
     page_open_canvas(width, height);
-    start_ms_ = page_now_ms();
-    due_ms_ = start_ms_;
+    start_ms_ = page_now_ms() - page_hidden_ms();
+    due_ms_ = page_now_ms();
     return true;
   }
 
@@ -104,6 +116,7 @@ class web_backend : public backend {
   }
 
   void frame_started() override {
+    page_poll_input();
     input_state& in = game_input();
     for (const page_event& e : pending_events) {
       switch (e.kind) {
@@ -113,6 +126,15 @@ class web_backend : public backend {
           break;
         case 1: in.press_mouse(e.a); break;
         case 2: in.press_key(e.a); break;
+        case 3:
+          if (e.a != 0) in.joystick_attached = true;
+          else in.detach_joystick();
+          break;
+        case 4:
+          in.joy_axis_x = static_cast<float>(e.a) / 1000.0f;
+          in.joy_axis_y = static_cast<float>(e.b) / 1000.0f;
+          break;
+        case 5: in.press_joy(e.a); break;
         default: break;
       }
     }
@@ -123,7 +145,7 @@ class web_backend : public backend {
 
   int millisecs() override {
     if (options_.stepped) return static_cast<int>(presented_ * 1000 / 60 + waited_ms_);
-    return static_cast<int>(static_cast<std::int64_t>(page_now_ms() - start_ms_));
+    return static_cast<int>(static_cast<std::int64_t>(page_now_ms() - page_hidden_ms() - start_ms_));
   }
 
   void delay(int ms) override {
@@ -145,8 +167,8 @@ class web_backend : public backend {
   void move_pointer(int, int) override {}
   void hide_pointer() override { page_hide_pointer(); }
   void set_title(const std::string& title) override { page_set_title(title.c_str()); }
-  int joystick_count() override { return 0; }
-  void shutdown() override {}
+  int joystick_count() override { return game_input().joystick_attached ? 1 : 0; }
+  void shutdown() override { page_game_ended(); }
   display_settings display() const override { return display_; }
 
  private:
