@@ -116,6 +116,7 @@ function startGlyphfall() {
     api.exited = false;
     api.frame = 0;
     pendingWake = null;
+    stepsLeft = 0;  // steps asked of the game that ended are not the new one's
     Glyphfall(configure()).then((m) => { module = m; api.module = m; });
   };
 

@@ -42,9 +42,16 @@ export async function openPage(browser, viewport = DESKTOP) {
   await page.setViewport(viewport);
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(String(e)));
-  page.on('response', (r) => { if (r.status() >= 400) page.errors.push(`${r.status()} ${r.url()}`); });
+  // (A file that is not a page, opened to reach the page's storage, has the
+  // browser ask for /favicon.ico.)
+  page.on('response', (r) => {
+    if (r.status() >= 400 && !r.url().endsWith('/favicon.ico')) page.errors.push(`${r.status()} ${r.url()}`);
+  });
   return page;
 }
+
+// Where a page's storage is reached with no game running to write into it.
+export const QUIET_PAGE = '/manifest.webmanifest';
 
 export async function started(page) {
   await page.waitForFunction(() => window.glyphfall && glyphfall.frame >= 1, { timeout: 60000 });

@@ -163,3 +163,113 @@ for (const [orientation, viewport] of [['portrait', PHONE_PORTRAIT], ['landscape
     await page.close();
   });
 }
+
+test('no gesture scrolls, zooms, selects or navigates', async () => {
+  const page = await openPage(browser, PHONE_PORTRAIT);
+  await page.goto(`${base}/index.html?stepped&seed=1`);  // a page to go back to
+  const address = `${base}/index.html?stepped&seed=${SEED}`;
+  await page.goto(address);
+  await started(page);
+  // Whether the page kept the browser from acting on each touch event.
+  await page.evaluate(() => {
+    window.unhandled = [];
+    for (const type of ['touchstart', 'touchmove', 'touchend'])
+      window.addEventListener(type, (e) => { if (!e.defaultPrevented) unhandled.push(type); });
+  });
+  const fingers = new Fingers(page);
+  // A swipe in from the left edge, the back gesture of phones...
+  await fingers.down([[2, 400]]);
+  for (let x = 20; x <= 380; x += 40) await fingers.move([[x, 400]]);
+  await fingers.up();
+  // ...a swipe down, a pinch, a long press.
+  await fingers.down([[200, 100]]);
+  for (let y = 140; y <= 800; y += 60) await fingers.move([[200, y]]);
+  await fingers.up();
+  await fingers.down([[180, 420], [210, 420]]);
+  for (let d = 40; d <= 160; d += 40) await fingers.move([[180 - d, 420 - d], [210 + d, 420 + d]]);
+  await fingers.up();
+  await fingers.down([[200, 400]]);
+  await new Promise((r) => setTimeout(r, 1200));
+  await fingers.up();
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(page.url(), address, 'the address is as it was');
+  const after = await page.evaluate(() => ({
+    unhandled, scroll: [scrollX, scrollY], zoom: visualViewport.scale, selection: String(getSelection()),
+    style: [getComputedStyle(document.body).touchAction, getComputedStyle(document.documentElement).overscrollBehaviorX,
+            getComputedStyle(document.body).userSelect],
+  }));
+  assert.deepEqual(after, { unhandled: [], scroll: [0, 0], zoom: 1, selection: '', style: ['none', 'none', 'none'] });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a gamepad aims, shoots and pauses, and can be unplugged and plugged in again', async () => {
+  const page = await openPage(browser, PHONE_LANDSCAPE);
+  await page.evaluateOnNewDocument(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+    window.pad = { id: 'a test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons };
+    window.padPlugged = true;
+    navigator.getGamepads = () => [window.padPlugged ? window.pad : null, null, null, null];
+  });
+  await page.goto(`${base}/index.html?stepped&seed=${SEED}`);
+  await started(page);
+  const script = [];
+  let frame = await waitingFrame(page);
+  // Each step: what the pad does from a frame on, and the script's lines.
+  const set = (change) => page.evaluate(change);
+  const press = async (button) => {
+    const at = await waitingFrame(page);
+    await set(`pad.buttons[${button}].pressed = true`);
+    await stepTo(page, at + 1);
+    await set(`pad.buttons[${button}].pressed = false`);
+    script.push(`${at} joy button ${button}`);
+  };
+  const hold = async (x, y, frames, how = `pad.axes[0] = ${x}; pad.axes[1] = ${y}`) => {
+    const at = await waitingFrame(page);
+    await set(how);
+    script.push(`${at} joy axis ${x} ${y}`);
+    await stepTo(page, at + frames);
+  };
+  script.push('0 joy axis 0 0');  // attached from the start, as the page's pad is
+  await stepTo(page, 2);
+  await press(0);  // past the splash
+  await stepTo(page, 5);
+  await press(0);  // "Start Game", under the pointer the title put there
+  await stepTo(page, 100);
+  const settled = await state(page);
+  assert.equal(settled.game_mode, 2, 'A starts a game');
+  await hold(1, 0, 20);  // the stick right
+  const right = await state(page);
+  assert.ok(right.player.x > settled.player.x + 50, `the stick moved the ship right: ${settled.player.x} -> ${right.player.x}`);
+  await hold(-1, 0, 20, 'pad.axes[0] = 0; pad.buttons[14].pressed = true');  // the D-pad left
+  await hold(0, 0, 1, 'pad.buttons[14].pressed = false');
+  const left = await state(page);
+  assert.ok(left.player.x < right.player.x - 50, `the D-pad moved the ship left: ${right.player.x} -> ${left.player.x}`);
+  await hold(0.5, 0, 20);  // half over: nothing
+  assert.equal((await state(page)).player.x, left.player.x, 'a stick half over leaves the ship where it is');
+  await hold(0, 0, 1);
+  await press(0);
+  await stepTo(page, (await waitingFrame(page)) + 5);
+  const shot = await state(page);
+  assert.ok(shot.sounds.some((s) => /shoot/.test(s.name) && s.frame > left.frame), 'A shoots');
+  await press(1);
+  await stepTo(page, (await waitingFrame(page)) + 5);
+  assert.equal((await state(page)).game_mode, 3, 'B pauses');
+  await press(1);
+  await stepTo(page, (await waitingFrame(page)) + 5);
+  assert.equal((await state(page)).game_mode, 2, 'B resumes');
+  // Unplugged, the held stick moves nothing; plugged in again, it does.
+  frame = await waitingFrame(page);
+  await set('padPlugged = false; pad.axes[0] = 1');
+  script.push(`${frame} joy axis 0 0`);
+  await stepTo(page, frame + 20);
+  const unplugged = await state(page);
+  await hold(1, 0, 20, 'padPlugged = true');
+  const replugged = await state(page);
+  assert.ok(replugged.player.x > unplugged.player.x + 50, `the pad works again: ${unplugged.player.x} -> ${replugged.player.x}`);
+  const frames = await waitingFrame(page);
+  const { line, desktop } = await sameAsDesktop(page, 'gamepad', script, frames, SEED);
+  assert.equal(line, desktop, 'the pad plays exactly the joystick of the desktop');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

@@ -56,8 +56,12 @@ EM_JS(void, page_poll_input, (), {
 // Time the page spent hidden, which the game's clock leaves out.
 EM_JS(double, page_hidden_ms, (), { return Module.glyphfallHiddenMs ? Module.glyphfallHiddenMs() : 0; });
 
-EM_JS(void, page_game_ended, (), {
+// The game has ended: the page shows its end screen, and this program waits
+// for ever rather than exit, which would leave the page an exception to
+// report (a new game is a new instance of the program).
+EM_ASYNC_JS(void, page_game_ended, (), {
   if (Module.glyphfallEnded) Module.glyphfallEnded();
+  await new Promise(function() {});
 });
 
 EM_JS(void, page_frame_presented, (int frame), {
