@@ -117,3 +117,27 @@ test('after a first visit the page loads offline, and a new build replaces the c
     server.kill();
   }
 });
+
+test('a loading screen with a moving bar shows from the first paint until the first frame', async () => {
+  const { base, server } = await serve(dist);
+  const page = await openPage(browser);
+  try {
+    const session = await page.createCDPSession();
+    await session.send('Network.emulateNetworkConditions', { offline: false, latency: 100, downloadThroughput: 4e6 / 8, uploadThroughput: 4e6 / 8 });
+    await page.goto(`${base}/index.html?stepped`, { waitUntil: 'domcontentloaded' });
+    const loading = () => page.evaluate(() => ({
+      shown: !document.getElementById('loading').hidden, bar: parseFloat(document.getElementById('loading-bar').style.width),
+      frame: window.glyphfall ? glyphfall.frame : 0,
+    }));
+    const first = await loading();
+    assert.ok(first.shown && first.frame === 0, `shown before the first frame: ${JSON.stringify(first)}`);
+    await page.waitForFunction(() => parseFloat(document.getElementById('loading-bar').style.width) > 50, { timeout: 60000 });
+    await started(page);
+    const last = await loading();
+    assert.ok(!last.shown && last.frame >= 1, `gone with the first frame: ${JSON.stringify(last)}`);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.close();
+    server.kill();
+  }
+});
