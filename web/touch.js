@@ -74,8 +74,10 @@ function placePauseButton(button, canvas) {
 
 // On a phone, the first touch asks for full screen in landscape; browsers
 // that refuse either leave the page as it is.
+let askedForLandscape = false;
 function askForLandscape() {
-  if (!matchMedia('(pointer: coarse)').matches || document.fullscreenElement) return;
+  if (askedForLandscape || !matchMedia('(pointer: coarse)').matches || document.fullscreenElement) return;
+  askedForLandscape = true;
   const root = document.documentElement;
   if (!root.requestFullscreen) return;
   root.requestFullscreen({ navigationUI: 'hide' })
