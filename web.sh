@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser version of Glyphfall.
-#   ./web.sh              build it into build-web/ (installing what it needs)
-#   ./web.sh serve [PORT] serve build-web/ on http://127.0.0.1:PORT/ (8080)
+#   ./web.sh              build it into build-web/ (installing what it needs) and
+#                         the deployable copy into build-web/dist/
+#   ./web.sh serve [PORT] serve build-web/dist/ on http://127.0.0.1:PORT/ (8080)
 #   ./web.sh test         build it and run its tests (node and headless Chromium)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,13 +16,14 @@ build() {
   emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DGLYPHFALL_WERROR="$([ "$1" = test ] && echo ON || echo OFF)" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" >/dev/null
   cmake --build "$out" -j"$(nproc)"
+  web/make-dist.sh "$out"
 }
 
 case "${1:-build}" in
   build) build build ;;
   serve)
-    [ -f "$out/glyphfall.wasm" ] || build build
-    exec python3 web/serve.py "$out" "${2:-8080}"
+    [ -f "$out/dist/glyphfall.wasm" ] || build build
+    exec python3 web/serve.py "$out/dist" "${2:-8080}"
     ;;
   test)
     build test

@@ -1,12 +1,9 @@
-// The page around the game: fits the canvas to the window, passes the mouse
-// and keys to the game, plays its sound through Web Audio once the player
-// has clicked or pressed a key, keeps the game's files (best score, settings)
-// in the browser's storage, and offers the game's state to tests.
+// The page around the game: shows its frames (fit.js), passes the mouse,
+// keys, touches (touch.js) and gamepads (gamepad.js) to it, plays its sound
+// (audio.js) once the player has touched, clicked or pressed a key, keeps
+// its files (storage.js), shows a loading screen until the first frame and
+// an end screen after the last, and offers the game's state to tests.
 'use strict';
-
-const GAME_WIDTH = 640;
-const GAME_HEIGHT = 480;
-const STORAGE_PREFIX = 'glyphfall:file:';
 
 // Key codes the game reads are the Windows virtual-key codes, which a
 // browser's keyCode already is, except for left and right modifier keys.
@@ -24,144 +21,115 @@ function pageParams() {
   return {seed: query.get('seed'), stepped: query.has('stepped')};
 }
 
-// ---- The canvas: letterboxed, and sharp (a whole number of screen pixels
-// per game pixel whenever the window is large enough).
-function fitCanvas(canvas) {
-  const ratio = window.devicePixelRatio || 1;
-  const width = window.innerWidth * ratio, height = window.innerHeight * ratio;
-  let scale = Math.min(width / GAME_WIDTH, height / GAME_HEIGHT);
-  if (scale >= 1) scale = Math.floor(scale);
-  canvas.style.width = (GAME_WIDTH * scale / ratio) + 'px';
-  canvas.style.height = (GAME_HEIGHT * scale / ratio) + 'px';
-}
-
 function toggleFullScreen(canvas) {
   if (document.fullscreenElement) document.exitFullscreen();
   else document.documentElement.requestFullscreen().catch(() => {});
   canvas.focus();
 }
 
-// ---- Storage: every file the game writes is kept in localStorage and put
-// back into the game's file system before it starts.
-function restoreFiles(FS) {
-  for (let i = 0; i < localStorage.length; ++i) {
-    const key = localStorage.key(i);
-    if (!key.startsWith(STORAGE_PREFIX)) continue;
-    const path = key.slice(STORAGE_PREFIX.length);
-    const bytes = Uint8Array.from(atob(localStorage.getItem(key)), (c) => c.charCodeAt(0));
-    FS.mkdirTree(path.slice(0, path.lastIndexOf('/')) || '/');
-    FS.writeFile(path, bytes);
-  }
-}
-
-function keepFiles(FS) {
-  const kept = (path) => path && path.startsWith('/') && !/^\/(dev|proc|tmp)\//.test(path);
-  // The C library hands rename and unlink the paths as the game wrote them.
-  const absolute = (path) => (path.startsWith('/') ? path : FS.cwd().replace(/\/$/, '') + '/' + path);
-  const save = (path) => {
-    try {
-      const bytes = FS.readFile(path);
-      let text = '';
-      for (const b of bytes) text += String.fromCharCode(b);
-      localStorage.setItem(STORAGE_PREFIX + path, btoa(text));
-    } catch (e) {
-      // a file that went away before we could read it
-    }
+// The loading screen's bar: the program's download and compiling, then its
+// data package (the sounds) as the runtime reports it.
+function loadingBar() {
+  const screen = document.getElementById('loading'), bar = document.getElementById('loading-bar');
+  let program = 0, data = 0;
+  const show = () => {
+    bar.style.width = Math.round(100 * (0.05 + 0.45 * program + 0.5 * data)) + '%';
   };
-  const close = FS.close;
-  FS.close = function(stream) {
-    const written = (stream.flags & 3) !== 0;  // opened for writing
-    const result = close.apply(this, arguments);
-    if (written && kept(stream.path)) save(stream.path);
-    return result;
+  show();
+  return {
+    program: () => {
+      program = 1;
+      show();
+    },
+    status: (text) => {
+      const m = /\((\d+)\/(\d+)\)/.exec(text || '');
+      if (m && Number(m[2]) > 0) {
+        data = Number(m[1]) / Number(m[2]);
+        show();
+      }
+    },
+    done: () => {
+      screen.hidden = true;
+    },
   };
-  const rename = FS.rename;
-  FS.rename = function(from, to) {
-    const result = rename.apply(this, arguments);
-    localStorage.removeItem(STORAGE_PREFIX + absolute(from));
-    if (kept(absolute(to))) save(absolute(to));
-    return result;
-  };
-  const unlink = FS.unlink;
-  FS.unlink = function(path) {
-    const result = unlink.apply(this, arguments);
-    localStorage.removeItem(STORAGE_PREFIX + absolute(path));
-    return result;
-  };
-}
-
-// ---- Sound: the game's mixer, 16-bit stereo at 44.1 kHz, pulled by Web Audio.
-function startAudio(module) {
-  const AudioContext = window.AudioContext || window.webkitAudioContext;
-  if (!AudioContext) return null;
-  const context = new AudioContext({sampleRate: 44100});
-  const node = context.createScriptProcessor(2048, 0, 2);
-  node.onaudioprocess = (event) => {
-    const left = event.outputBuffer.getChannelData(0), right = event.outputBuffer.getChannelData(1);
-    const frames = left.length;
-    const at = module._web_audio_mix(frames) >> 1;
-    const samples = module.HEAP16;
-    for (let i = 0; i < frames; ++i) {
-      left[i] = samples[at + 2 * i] / 32768;
-      right[i] = samples[at + 2 * i + 1] / 32768;
-    }
-  };
-  node.connect(context.destination);
-  return context;
 }
 
 function startGlyphfall() {
   const params = pageParams();
   const canvas = document.getElementById('game');
-  const note = document.getElementById('note');
+  const picture = new Picture(canvas);
+  const store = openFileStore();
+  const loading = loadingBar();
   const api = (window.glyphfall = {
     frame: 0,
     stepped: params.stepped,
     exited: false,
     audio: null,
+    store,
     workMs: [],  // main-thread time of each frame, from waking to the next wait
+    pixels: () => picture.pixels(),
   });
-  let module = null;
+  if (!store.kept) document.getElementById('unsaved').hidden = false;
+  let module = null, compiled = null;
   let stepsLeft = 0, pendingWake = null, stepDone = null;
+  let workStart = null;
+  let hiddenSince = document.hidden ? performance.now() : null, hiddenTotal = 0;
+  const gamepad = new GamepadReader();
+  const send = (kind, a, b) => {
+    if (module) module._web_input(kind, a, b);
+  };
 
   const args = [];
   if (params.seed !== null) args.push('--seed', params.seed);
   if (params.stepped) args.push('--stepped');
 
-  let workStart = null;
-  const config = {
-    arguments: args,
+  const ended = () => {
+    if (api.exited) return;
+    api.exited = true;
+    document.getElementById('end').hidden = false;
+    document.getElementById('again').focus();
+  };
+
+  const configure = () => ({
+    arguments: args.slice(),
     canvas,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    preRun: [(m) => {
-      restoreFiles(m.FS);
-      keepFiles(m.FS);
-    }],
-    glyphfallOpenCanvas: (width, height) => {
-      canvas.width = width;
-      canvas.height = height;
-      fitCanvas(canvas);
+    setStatus: loading.status,
+    // The program compiles once a page; a new game instantiates it again.
+    instantiateWasm: (imports, receive) => {
+      const made = compiled ?
+          WebAssembly.instantiate(compiled, imports).then((instance) => ({instance, module: compiled})) :
+          WebAssembly.instantiateStreaming(fetch('glyphfall.wasm'), imports);
+      made.then((result) => {
+            compiled = result.module;
+            loading.program();
+            receive(result.instance, result.module);
+          })
+          .catch((e) => console.warn(`glyphfall: the program did not load: ${e}`));
+      return {};
     },
-    glyphfallShowFrame: (() => {
-      const context = canvas.getContext('2d', {alpha: false});
-      let image = null;
-      return (rgba, width, height) => {
-        if (!image || image.width !== width || image.height !== height)
-          image = context.createImageData(width, height);
-        image.data.set(rgba);
-        context.putImageData(image, 0, 0);
-      };
-    })(),
+    // The data package (the sounds) is in place by now, so no file stored
+    // here can stand where the game's own files go.
+    onRuntimeInitialized: function() {
+      restoreFiles(this.FS, store);
+      keepFiles(this.FS, store);
+    },
+    glyphfallOpenCanvas: () => picture.fit(),
+    glyphfallShowFrame: (rgba) => picture.show(rgba),
     glyphfallPresented: (frame) => {
+      if (frame === 1) loading.done();
       api.frame = frame;
       const now = performance.now();
       if (workStart !== null) api.workMs.push(now - workStart);
       workStart = null;
+      if (api.audio && module) api.audio.topUp(module);
     },
     glyphfallWoken: () => {
       workStart = performance.now();
     },
+    glyphfallPollInput: () => gamepad.poll(send),
+    glyphfallHiddenMs: () => hiddenTotal + (hiddenSince === null ? 0 : performance.now() - hiddenSince),
     glyphfallWaitStep: (wake) => {
       if (stepsLeft > 0) {
         --stepsLeft;
@@ -175,12 +143,21 @@ function startGlyphfall() {
         done(api.frame);
       }
     },
-    onExit: () => {
-      api.exited = true;
-      note.textContent = 'Thanks for playing. Click to play again.';
-      note.style.display = 'flex';
-      note.onclick = () => location.reload();
-    },
+    glyphfallEnded: ended,
+    onExit: ended,
+  });
+
+  const start = () => {
+    module = null;
+    api.module = null;
+    api.exited = false;
+    api.frame = 0;
+    pendingWake = null;
+    stepsLeft = 0;  // steps asked of the game that ended are not the new one's
+    Glyphfall(configure()).then((m) => {
+      module = m;
+      api.module = m;
+    });
   };
 
   // Stepped pages: advance n frames; resolves with the frame count once the
@@ -202,18 +179,29 @@ function startGlyphfall() {
   api.state = () => JSON.parse(module.UTF8ToString(module._web_state()));
   api.traceLine = () => module.UTF8ToString(module._web_trace_line());
   api.writeFile = (file, bytes) => module.FS.writeFile(file, new Uint8Array(bytes));
+
+  // ---- Leaving and coming back: the files are written, and live play
+  // waits in the pause menu, its clock stopped.
   const saveFiles = () => {
     if (module && !api.exited) module._web_save_files();
   };
   window.addEventListener('pagehide', saveFiles);
   document.addEventListener('visibilitychange', () => {
-    if (document.hidden) saveFiles();
+    const now = performance.now();
+    if (!document.hidden) {
+      if (hiddenSince !== null) hiddenTotal += now - hiddenSince;
+      hiddenSince = null;
+      return;
+    }
+    if (hiddenSince === null) hiddenSince = now;
+    saveFiles();
+    if (module && !api.exited) {
+      const state = api.state();
+      if (state.game_mode === 2 && state.play_phase === 0) send(1, 2, 0);  // the right button: pause
+    }
   });
 
   // ---- Input
-  const send = (kind, a, b) => {
-    if (module) module._web_input(kind, a, b);
-  };
   const gamePoint = (event) => {
     const box = canvas.getBoundingClientRect();
     const x = Math.floor((event.clientX - box.left) * GAME_WIDTH / box.width);
@@ -221,7 +209,7 @@ function startGlyphfall() {
     return [Math.min(Math.max(x, 0), GAME_WIDTH - 1), Math.min(Math.max(y, 0), GAME_HEIGHT - 1)];
   };
   const firstGesture = () => {
-    if (!api.audio && !params.stepped && module) api.audio = startAudio(module);
+    if (!api.audio && !params.stepped) api.audio = startSound();
     if (api.audio && api.audio.state === 'suspended') api.audio.resume();
   };
   canvas.addEventListener('mousemove', (event) => send(0, ...gamePoint(event)));
@@ -233,7 +221,11 @@ function startGlyphfall() {
     const button = {0: 1, 2: 2, 1: 3}[event.button];
     if (button) send(1, button, 0);
   });
-  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  document.addEventListener('contextmenu', (event) => event.preventDefault());
+  listenToTouch(send, gamePoint, () => {
+    firstGesture();
+    askForLandscape();
+  });
   window.addEventListener('keydown', (event) => {
     firstGesture();
     if (event.code === 'F11' || (event.code === 'Enter' && event.altKey)) {
@@ -241,23 +233,34 @@ function startGlyphfall() {
       toggleFullScreen(canvas);
       return;
     }
-    if (event.repeat) return;
+    if (event.repeat || !document.getElementById('end').hidden) return;
     const vk = SIDED_KEYS[event.code] || event.keyCode;
     if (vk > 0 && vk < 256) {
       event.preventDefault();
       send(2, vk, 0);
     }
   });
+  const pause = document.getElementById('pause');
+  pause.addEventListener('click', () => {
+    firstGesture();
+    send(1, 2, 0);
+    canvas.focus();
+  });
   document.getElementById('full').addEventListener('click', () => {
     firstGesture();
     toggleFullScreen(canvas);
   });
-  window.addEventListener('resize', () => fitCanvas(canvas));
-  fitCanvas(canvas);
-  canvas.focus();
-
-  Glyphfall(config).then((m) => {
-    module = m;
-    api.module = m;
+  document.getElementById('again').addEventListener('click', () => {
+    document.getElementById('end').hidden = true;
+    start();
+    canvas.focus();
   });
+  const layout = () => {
+    picture.fit();
+    placePauseButton(pause, canvas);
+  };
+  window.addEventListener('resize', layout);
+  layout();
+  canvas.focus();
+  start();
 }

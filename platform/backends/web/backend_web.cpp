@@ -18,7 +18,7 @@ namespace {
 constexpr int frames_per_step_mix = 735;  // 1/60 s at 44.1 kHz
 
 struct page_event {
-  int kind;  // 0 pointer moved, 1 mouse button, 2 key
+  int kind;  // 0 pointer moved, 1 mouse button, 2 key, 3 gamepad in (a 1) or out, 4 its axes, 5 its button
   int a;
   int b;
 };
@@ -46,6 +46,22 @@ EM_JS(void, page_set_title, (const char* title), {
 
 EM_JS(void, page_hide_pointer, (), {
   if (Module.canvas) Module.canvas.style.cursor = 'none';
+});
+
+// The page reads its gamepads and hands what changed to web_input.
+EM_JS(void, page_poll_input, (), {
+  if (Module.glyphfallPollInput) Module.glyphfallPollInput();
+});
+
+// Time the page spent hidden, which the game's clock leaves out.
+EM_JS(double, page_hidden_ms, (), { return Module.glyphfallHiddenMs ? Module.glyphfallHiddenMs() : 0; });
+
+// The game has ended: the page shows its end screen, and this program waits
+// for ever rather than exit, which would leave the page an exception to
+// report (a new game is a new instance of the program).
+EM_ASYNC_JS(void, page_game_ended, (), {
+  if (Module.glyphfallEnded) Module.glyphfallEnded();
+  await new Promise(function() {});
 });
 
 EM_JS(void, page_frame_presented, (int frame), {
@@ -80,8 +96,8 @@ class web_backend : public backend {
   bool open_display(int width, int height, bool) override {
     rgba_.resize(static_cast<std::size_t>(width) * height);
     page_open_canvas(width, height);
-    start_ms_ = page_now_ms();
-    due_ms_ = start_ms_;
+    start_ms_ = page_now_ms() - page_hidden_ms();
+    due_ms_ = page_now_ms();
     return true;
   }
 
@@ -107,6 +123,7 @@ class web_backend : public backend {
   // The page's keys reach the game alone: the platform's mute key does not
   // act in the page.
   frame_input frame_started() override {
+    page_poll_input();
     frame_input read;
     read.platform_keys_act = false;
     for (const page_event& e : pending_events) {
@@ -114,6 +131,15 @@ class web_backend : public backend {
         case 0: read.move(e.a, e.b); break;
         case 1: read.click(e.a); break;
         case 2: read.key(e.a); break;
+        case 3:
+          if ((e.a != 0) != pad_attached_) {
+            pad_attached_ = e.a != 0;
+            if (pad_attached_) read.joy_attach();
+            else read.joy_remove();
+          }
+          break;
+        case 4: read.joy_axes(static_cast<float>(e.a) / 1000.0f, static_cast<float>(e.b) / 1000.0f); break;
+        case 5: read.joy_button(e.a); break;
         default: break;
       }
     }
@@ -125,7 +151,7 @@ class web_backend : public backend {
 
   int millisecs() override {
     if (options_.stepped) return static_cast<int>(presented_ * 1000 / 60 + waited_ms_);
-    return static_cast<int>(static_cast<std::int64_t>(page_now_ms() - start_ms_));
+    return static_cast<int>(static_cast<std::int64_t>(page_now_ms() - page_hidden_ms() - start_ms_));
   }
 
   void delay(int ms) override {
@@ -147,8 +173,8 @@ class web_backend : public backend {
   void move_pointer(int, int) override {}
   void hide_pointer() override { page_hide_pointer(); }
   void set_title(const std::string& title) override { page_set_title(title.c_str()); }
-  int joystick_count(frame_input&) override { return 0; }
-  void shutdown() override {}
+  int joystick_count(frame_input&) override { return pad_attached_ ? 1 : 0; }
+  void shutdown() override { page_game_ended(); }
   display_settings display() const override { return display_; }
 
  private:
@@ -166,6 +192,7 @@ class web_backend : public backend {
 
   web_options options_;
   display_settings display_;
+  bool pad_attached_ = false;  // as the page last told it
   std::vector<std::uint32_t> rgba_;
   std::int64_t presented_ = 0;
   std::int64_t waited_ms_ = 0;
