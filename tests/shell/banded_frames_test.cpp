@@ -1,4 +1,5 @@
-// The game's frame is drawn in two bands on two threads. Over frames of real
+// The game's frame is drawn in bands on helper threads: two bands meeting at
+// a fixed row, or as many as the band scheduler chooses. Over frames of real
 // play (the title, an attack wave with bees shot, the rockets finishing a
 // round) each frame must equal the same calls drawn one by one in one pass.
 #include <algorithm>

@@ -162,7 +162,7 @@ void fill_with_noise(raster& r) {
 
 // A line is drawn as one picture once it has been composed; its pixels must
 // be those of its letters drawn one by one, in every blend, clipped or not,
-// whether the frame draws at once or keeps its calls for two bands. In the
+// whether the frame draws at once or keeps its calls for bands. In the
 // second line some letters' coverage meets ("(j", "K7" in the smooth face).
 TEST_F(font_face_test, a_line_leaves_the_pixels_its_letters_would) {
   for (const std::string line : {"Score 00730  Tries 9  Wq,|_", "Round (j) K7"})
