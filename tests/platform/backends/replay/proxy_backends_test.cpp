@@ -81,7 +81,8 @@ class proxy_backends : public ::testing::Test {
     platform_options options;
     options.record_path = (folder_ / "run.rec").string();
     std::string error;
-    auto rec = make_recording_backend(std::make_unique<told_backend>(&next_), options, error);
+    auto rec =
+        make_recording_backend(std::make_unique<told_backend>(&next_), options, platform_host(), error);
     EXPECT_EQ(error, "");
     rec->move_pointer(pointer_x, pointer_y);
     next_ = read;
@@ -132,7 +133,8 @@ TEST_F(proxy_backends, a_replay_hands_back_each_frames_input_at_its_time_and_dro
       "0 joy attach\n0 key space\n0 during move 7 8\n0 after click right\n0 after close\n1 key 77\n2 end\n");
   ASSERT_EQ(parsed.error, "");
   platform_options options;
-  auto replay = make_replaying_backend(std::make_unique<told_backend>(&next_), parsed.rec, options);
+  auto replay =
+      make_replaying_backend(std::make_unique<told_backend>(&next_), parsed.rec, options, platform_host());
   const raster frame(4, 4);
   const auto words = [](const frame_input& read) {
     EXPECT_FALSE(read.platform_keys_act);  // its keys worked the platform's when recorded
