@@ -30,6 +30,8 @@ struct platform_context {
 };
 
 platform_context& platform();
+// What the platform's backends may ask of it; handed to each one made.
+backend_host& platform_host();
 // The display went away under us: saves what the game asked to save, runs
 // the end hooks, says so in one line and ends with status 1.
 [[noreturn]] void display_lost();

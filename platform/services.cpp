@@ -94,18 +94,19 @@ bool platform_start(const platform_options& options, std::string& error) {
   recording rec;
   if (!options.replay_path.empty() && !read_recording(options, rec, error)) return false;
 #ifdef __EMSCRIPTEN__
-  p.active = options.headless ? make_headless_backend(options, error)
-                              : make_web_backend(chosen_web_options(), options.display);
+  p.active = options.headless ? make_headless_backend(options, platform_host(), error)
+                              : make_web_backend(chosen_web_options(), options.display, platform_host());
 #else
-  p.active = options.headless ? make_headless_backend(options, error) : make_sdl_backend(options);
+  p.active = options.headless ? make_headless_backend(options, platform_host(), error)
+                              : make_sdl_backend(options, platform_host());
 #endif
   if (!p.active) return false;
   p.frame_limit = options.frames;
   if (!options.replay_path.empty()) {
     if (p.frame_limit < 0) p.frame_limit = rec.end_frame >= 0 ? rec.end_frame : rec.last_frame + 1;
-    p.active = make_replaying_backend(std::move(p.active), std::move(rec), options);
+    p.active = make_replaying_backend(std::move(p.active), std::move(rec), options, platform_host());
   } else if (!options.record_path.empty()) {
-    p.active = make_recording_backend(std::move(p.active), options, error);
+    p.active = make_recording_backend(std::move(p.active), options, platform_host(), error);
   }
   if (p.active) p.daily_date = p.active->daily_date(options.daily);
   return p.active != nullptr;

@@ -16,9 +16,3 @@ void audio_pump();
 // past their first slice on a thread of their own (the real backend: the
 // headless one keeps every sound's decoding in step with its frames).
 void decode_short_sounds_in_background(bool on);
-// Opens the SDL audio device; with no usable device the mixer still runs,
-// silently, and false is returned. Only the real backend calls these.
-bool audio_device_open();
-// Opens it on a thread of its own, so the window's first frame need not wait.
-void audio_device_open_soon();
-void audio_device_close();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backends/backend_host.h"
 #include "platform/backends/replay/recording.h"
 #include "platform/input/frame_input.h"
 #include "platform/raster/raster.h"
@@ -53,15 +54,19 @@ class backend {
   virtual display_settings display() const = 0;
 };
 
-std::unique_ptr<backend> make_sdl_backend(const platform_options& options);
+// Each backend asks what it needs of the platform through host, which
+// outlives it.
+std::unique_ptr<backend> make_sdl_backend(const platform_options& options, backend_host& host);
 // Null, with error set, when the script cannot be read or parsed.
-std::unique_ptr<backend> make_headless_backend(const platform_options& options, std::string& error);
+std::unique_ptr<backend> make_headless_backend(const platform_options& options, backend_host& host,
+                                               std::string& error);
 // Wraps a backend so that everything the game reads through it is written to
 // the file as the run goes. Null, with error set, when the file cannot be made.
 std::unique_ptr<backend> make_recording_backend(std::unique_ptr<backend> inner,
-                                                const platform_options& options, std::string& error);
+                                                const platform_options& options, backend_host& host,
+                                                std::string& error);
 // Wraps a backend (the window or the headless one) so that the game reads
 // everything from the recording instead; the inner backend only shows the
 // frames and plays the sound.
 std::unique_ptr<backend> make_replaying_backend(std::unique_ptr<backend> inner, recording rec,
-                                                const platform_options& options);
+                                                const platform_options& options, backend_host& host);

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/audio/audio.h"
 #include "platform/backends/backend.h"
+#include "platform/backends/backend_host.h"
 #include "platform/bounded_read.h"
 #include "platform/images/decode_png.h"
 #include "platform/input/script.h"
@@ -20,8 +20,8 @@ namespace {
 
 class headless_backend : public backend {
  public:
-  headless_backend(const platform_options& options, std::vector<script_event> events)
-      : shots_(options.shots), events_(std::move(events)), display_(options.display) {
+  headless_backend(const platform_options& options, std::vector<script_event> events, backend_host& host)
+      : host_(host), shots_(options.shots), events_(std::move(events)), display_(options.display) {
     std::stable_sort(events_.begin(), events_.end(),
                      [](const script_event& a, const script_event& b) { return a.frame < b.frame; });
     joystick_attached_ = std::any_of(events_.begin(), events_.end(), [](const script_event& e) {
@@ -36,10 +36,10 @@ class headless_backend : public backend {
       if (shot.frame == presented_ && !encode_png(shot.path, frame.pixels(), frame.width(), frame.height())) {
         std::fprintf(stderr, "glyphfall: cannot write the shot %s: %s\n", shot.path.c_str(),
                      std::strerror(errno));
-        set_exit_status(1);
+        host_.set_exit_status(1);
       }
     std::array<std::int16_t, 2 * 735> samples;
-    audio_mix(samples.data(), 735);
+    host_.mix_sound(samples.data(), 735);
     suspend_left_ += suspend_after_present_;
     suspend_after_present_ = 0;
     ++presented_;
@@ -69,14 +69,14 @@ class headless_backend : public backend {
 
   // A signal to end ends a suspension, as a close request does.
   bool suspended() override {
-    if (suspend_left_ <= 0 || exit_signal_taken()) return false;
+    if (suspend_left_ <= 0 || host_.exit_signal_taken()) return false;
     --suspend_left_;
     ++waited_ms_;
     return true;
   }
 
   bool take_terminate() override {
-    const bool asked = close_asked_ || exit_signal_taken();
+    const bool asked = close_asked_ || host_.exit_signal_taken();
     close_asked_ = false;
     return asked;
   }
@@ -97,6 +97,7 @@ class headless_backend : public backend {
     else read.events.push_back(e);
   }
 
+  backend_host& host_;
   std::vector<headless_shot> shots_;
   std::vector<script_event> events_;
   std::size_t next_event_ = 0;
@@ -111,7 +112,8 @@ class headless_backend : public backend {
 
 }  // namespace
 
-std::unique_ptr<backend> make_headless_backend(const platform_options& options, std::string& error) {
+std::unique_ptr<backend> make_headless_backend(const platform_options& options, backend_host& host,
+                                               std::string& error) {
   std::vector<script_event> events;
   if (!options.script_path.empty()) {
     std::string text, why;
@@ -126,5 +128,5 @@ std::unique_ptr<backend> make_headless_backend(const platform_options& options, 
     }
     events = std::move(script.events);
   }
-  return std::make_unique<headless_backend>(options, std::move(events));
+  return std::make_unique<headless_backend>(options, std::move(events), host);
 }

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/backends/backend_host.h"
 #include "platform/backends/replay/backend_proxy.h"
-#include "platform/context.h"
 #include "platform/input/input_changes.h"
 
 namespace {
@@ -26,8 +26,13 @@ std::string hex8(std::uint32_t h) {
 
 class recording_backend : public backend_proxy {
  public:
-  recording_backend(std::unique_ptr<backend> inner, int fd, const platform_options& options)
-      : backend_proxy(std::move(inner)), fd_(fd), version_(options.version), daily_(options.daily) {}
+  recording_backend(std::unique_ptr<backend> inner, int fd, const platform_options& options,
+                    backend_host& host)
+      : backend_proxy(std::move(inner)),
+        host_(host),
+        fd_(fd),
+        version_(options.version),
+        daily_(options.daily) {}
   ~recording_backend() override {
     if (fd_ >= 0) close(fd_);
   }
@@ -134,9 +139,9 @@ class recording_backend : public backend_proxy {
   }
 
  private:
-  static long presented() { return platform().presented; }
+  long presented() const { return host_.presented(); }
   // Input that arrives between frames belongs after the frame just presented.
-  static long after_frame() { return std::max(0L, presented() - 1); }
+  long after_frame() const { return std::max(0L, presented() - 1); }
 
   // Writes down what one call read, as the change it makes to the input the
   // game has been told so far (the same lines for the same change however
@@ -164,13 +169,11 @@ class recording_backend : public backend_proxy {
     started_ = true;
     std::string head = "glyphfall-recording " + std::to_string(RECORDING_FORMAT) + "\nversion " + version_ +
                        (daily_.empty() ? "" : "\ndaily " + daily_) + "\nkeys";
-    if (platform().state_source) {
-      platform().reporting = true;
-      for (const auto& [key, value] : platform().state_source(0)) {
+    if (const std::optional<state_fields> fields = host_.game_state(0)) {
+      for (const auto& [key, value] : *fields) {
         keys_.push_back(key);
         head += " " + key;
       }
-      platform().reporting = false;
     }
     out_ = head + "\n";
   }
@@ -201,10 +204,9 @@ class recording_backend : public backend_proxy {
   }
 
   void write_digest(long frame, long sounds_from) {
-    if (!platform().state_source) return;
-    platform().reporting = true;
-    const state_fields fields = platform().state_source(sounds_from);
-    platform().reporting = false;
+    const std::optional<state_fields> game_state = host_.game_state(sounds_from);
+    if (!game_state) return;
+    const state_fields& fields = *game_state;
     std::string words = "digest";
     for (const auto& key : keys_) {
       const auto it =
@@ -235,6 +237,7 @@ class recording_backend : public backend_proxy {
     last_flush_ = steady::now();
   }
 
+  backend_host& host_;
   int fd_;
   std::string version_;
   std::string daily_;
@@ -255,7 +258,8 @@ class recording_backend : public backend_proxy {
 }  // namespace
 
 std::unique_ptr<backend> make_recording_backend(std::unique_ptr<backend> inner,
-                                                const platform_options& options, std::string& error) {
+                                                const platform_options& options, backend_host& host,
+                                                std::string& error) {
   // Never through a link: the recording goes into a file of its own.
   const int fd =
       open(options.record_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -263,5 +267,5 @@ std::unique_ptr<backend> make_recording_backend(std::unique_ptr<backend> inner,
     error = "cannot write the recording " + options.record_path + ": " + std::strerror(errno);
     return nullptr;
   }
-  return std::make_unique<recording_backend>(std::move(inner), fd, options);
+  return std::make_unique<recording_backend>(std::move(inner), fd, options, host);
 }

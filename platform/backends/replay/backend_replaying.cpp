@@ -8,15 +8,16 @@
 #include <cstdio>
 #include <deque>
 
+#include "platform/backends/backend_host.h"
 #include "platform/backends/replay/backend_proxy.h"
-#include "platform/context.h"
 
 namespace {
 
 class replaying_backend : public backend_proxy {
  public:
-  replaying_backend(std::unique_ptr<backend> inner, recording rec, const platform_options& options)
-      : backend_proxy(std::move(inner)), rec_(std::move(rec)), version_(options.version) {
+  replaying_backend(std::unique_ptr<backend> inner, recording rec, const platform_options& options,
+                    backend_host& host)
+      : backend_proxy(std::move(inner)), host_(host), rec_(std::move(rec)), version_(options.version) {
     if (!rec_.version.empty() && rec_.version != version_)
       std::fprintf(stderr, "glyphfall: the recording was made by version %s, this is %s; playing on\n",
                    rec_.version.c_str(), version_.c_str());
@@ -90,12 +91,12 @@ class replaying_backend : public backend_proxy {
   void shutdown() override {
     const long frames = presented();
     // The game quit sooner than the recorded run did.
-    if (rec_.end_frame >= 0 && platform().frame_limit == rec_.end_frame && frames != rec_.end_frame) {
+    if (rec_.end_frame >= 0 && host_.frame_limit() == rec_.end_frame && frames != rec_.end_frame) {
       std::fprintf(stderr,
                    "glyphfall: the replay differs from the recording at frame %ld: it ended there, "
                    "the recording at frame %ld\n",
                    frames, rec_.end_frame);
-      platform().exit_status = 3;
+      host_.set_exit_status(3);
     } else if (rec_.end_frame == frames) {
       check_digest(frames, frames - frames % DIGEST_EVERY, false);
     }
@@ -133,11 +134,11 @@ class replaying_backend : public backend_proxy {
   bool writes_files() override { return false; }
 
  private:
-  static long presented() { return platform().presented; }
+  long presented() const { return host_.presented(); }
 
   // A replay cut short (by --frames, or a recording cut off) ends through
   // the exit path, which the recording never saw: it reads what is there.
-  bool beyond_the_recording() const { return platform().limit_reached && presented() != rec_.end_frame; }
+  bool beyond_the_recording() const { return host_.limit_reached() && presented() != rec_.end_frame; }
 
   const recorded_frame* find(long frame) const {
     const auto it = rec_.frames.find(frame);
@@ -174,10 +175,10 @@ class replaying_backend : public backend_proxy {
 
   void check_digest(long frame, long sounds_from, bool end_now = true) {
     const recorded_frame* f = find(frame);
-    if (!f || f->digest.empty() || !platform().state_source) return;
-    platform().reporting = true;
-    const state_fields fields = platform().state_source(sounds_from);
-    platform().reporting = false;
+    if (!f || f->digest.empty()) return;
+    const std::optional<state_fields> game_state = host_.game_state(sounds_from);
+    if (!game_state) return;
+    const state_fields& fields = *game_state;
     std::string differing;
     for (std::size_t i = 0; i < rec_.keys.size(); ++i) {
       const auto it = std::find_if(fields.begin(), fields.end(),
@@ -188,16 +189,17 @@ class replaying_backend : public backend_proxy {
     if (differing.empty()) return;
     std::fprintf(stderr, "glyphfall: the replay differs from the recording at frame %ld: %s\n", frame,
                  differing.c_str());
-    if (end_now) end_run(3);
-    platform().exit_status = 3;
+    if (end_now) host_.end_run(3);
+    host_.set_exit_status(3);
   }
 
   [[noreturn]] void diverged(const std::string& what) {
     std::fprintf(stderr, "glyphfall: the replay differs from the recording at frame %ld: %s\n", presented(),
                  what.c_str());
-    end_run(3);
+    host_.end_run(3);
   }
 
+  backend_host& host_;
   recording rec_;
   std::string version_;
   bool close_pending_ = false;
@@ -217,6 +219,6 @@ class replaying_backend : public backend_proxy {
 }  // namespace
 
 std::unique_ptr<backend> make_replaying_backend(std::unique_ptr<backend> inner, recording rec,
-                                                const platform_options& options) {
-  return std::make_unique<replaying_backend>(std::move(inner), std::move(rec), options);
+                                                const platform_options& options, backend_host& host) {
+  return std::make_unique<replaying_backend>(std::move(inner), std::move(rec), options, host);
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/audio/audio.h"
+#include "platform/backends/sdl/audio_device_sdl.h"
 
 namespace {
 
@@ -18,17 +19,18 @@ bool subsystem_started = false;
 bool told_silent = false;
 std::thread opener;
 
-void fill_from_mixer(void*, Uint8* stream, int bytes) {
-  audio_mix(reinterpret_cast<std::int16_t*>(stream), bytes / 4);
+void fill_from_mixer(void* host, Uint8* stream, int bytes) {
+  static_cast<backend_host*>(host)->mix_sound(reinterpret_cast<std::int16_t*>(stream), bytes / 4);
 }
 
-SDL_AudioDeviceID open_device() {
+SDL_AudioDeviceID open_device(backend_host& host) {
   SDL_AudioSpec wanted{};
   wanted.freq = AUDIO_RATE;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 2;
   wanted.samples = 1024;
   wanted.callback = fill_from_mixer;
+  wanted.userdata = &host;
   SDL_AudioSpec obtained{};
   return SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
 }
@@ -53,15 +55,15 @@ bool worth_opening() {
 
 }  // namespace
 
-bool audio_device_open() {
+bool audio_device_open(backend_host& host) {
   if (device != 0) return device_is_real;
-  if (start_subsystem() && worth_opening()) device = open_device();
+  if (start_subsystem() && worth_opening()) device = open_device(host);
   const char* driver = SDL_GetCurrentAudioDriver();
   device_is_real = device != 0 && driver && std::strcmp(driver, "dummy") != 0;
   if (device == 0) {
     stop_subsystem();
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (start_subsystem()) device = open_device();
+    if (start_subsystem()) device = open_device(host);
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   }
   if (!device_is_real && !told_silent) std::fprintf(stderr, "glyphfall: no audio device, playing silently\n");
@@ -73,8 +75,8 @@ bool audio_device_open() {
 // Finding and opening a sound device can take a tenth of a second (ALSA
 // looks at every possible card), which need not hold up the first frame:
 // until it is open the mixer's channels simply wait.
-void audio_device_open_soon() {
-  if (!opener.joinable()) opener = std::thread([] { audio_device_open(); });
+void audio_device_open_soon(backend_host& host) {
+  if (!opener.joinable()) opener = std::thread([&host] { audio_device_open(host); });
 }
 
 void audio_device_close() {

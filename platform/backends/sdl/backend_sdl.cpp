@@ -10,15 +10,15 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/audio/audio.h"
 #include "platform/backends/backend.h"
+#include "platform/backends/backend_host.h"
+#include "platform/backends/sdl/audio_device_sdl.h"
 #include "platform/backends/sdl/keys.h"
 #include "platform/backends/sdl/presenter.h"
 #include "platform/backends/sdl/window_icon.h"
-#include "platform/context.h"
 #include "platform/input/frame_input.h"
 #include "platform/input/input.h"
-#include "platform/platform.h"
+#include "platform/platform.h"  // JOY_BACK
 #include "platform/present/letterbox.h"
 #include "platform/present/pacing.h"
 
@@ -37,8 +37,10 @@ constexpr Uint32 focus_click_ms = 100;
 
 // Xlib ends the process when the X server goes away, after calling this
 // handler; ours saves first. Xlib is reached through the library SDL already
-// loaded, so the game needs no X headers of its own.
-int x_connection_lost(void*) { display_lost(); }
+// loaded, so the game needs no X headers of its own. Xlib's handler takes no
+// argument of ours, hence the host kept here.
+backend_host* display_host = nullptr;
+int x_connection_lost(void*) { display_host->display_lost(); }
 
 // Another program may destroy the window (xdotool windowclose); the requests
 // on it then fail, and Xlib's own error handler would end the process on the
@@ -60,11 +62,12 @@ int x_request_failed(void*, x_error_event* error) {
   return 0;
 }
 
-void watch_x_connection() {
+void watch_x_connection(backend_host& host) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::string(driver) != "x11") return;
   void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
   if (!xlib) return;
+  display_host = &host;
   using io_handler = int (*)(void*);
   using set_io_handler = io_handler (*)(io_handler);
   if (auto set = reinterpret_cast<set_io_handler>(dlsym(xlib, "XSetIOErrorHandler"))) set(x_connection_lost);
@@ -85,7 +88,7 @@ enum : int { dpad_up = 1, dpad_right = 2, dpad_down = 4, dpad_left = 8 };
 
 class sdl_backend : public backend {
  public:
-  explicit sdl_backend(const platform_options& options) : options_(options) {}
+  sdl_backend(const platform_options& options, backend_host& host) : options_(options), host_(host) {}
 
   bool open_display(int width, int height, bool full_screen) override {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -112,7 +115,7 @@ class sdl_backend : public backend {
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", "glyphfall", 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "glyphfall", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) fail_display();
-    watch_x_connection();
+    watch_x_connection(host_);
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
       SDL_SetError("no display found");
@@ -144,15 +147,15 @@ class sdl_backend : public backend {
     give_window_its_icon(window_);
     SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
     choose_presenter(try_gpu);
-    audio_device_open_soon();
-    decode_short_sounds_in_background(true);
+    audio_device_open_soon(host_);
+    host_.decode_short_sounds_in_background(true);
     // The frames' grid starts with the first frame: the loading before it
     // makes no frame late, and the first is shown as soon as it is drawn.
     pacer_.start_with_first_frame(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency(), 60);
     // Each frame then waits in present for its deadline, so drawing it
     // sooner gains it nothing: the frame is told so, and its scheduler
     // chooses its threads accordingly.
-    platform().frame.set_pacing(frame_pacing::deadline);
+    host_.frame().set_pacing(frame_pacing::deadline);
     return true;
   }
 
@@ -184,14 +187,14 @@ class sdl_backend : public backend {
   // closes at once even while minimised. Music goes on decoding while
   // nothing is presented.
   bool suspended() override {
-    if (!suspended_ || terminate_ || exit_signal_taken() || window_destroyed) return false;
-    audio_pump();
+    if (!suspended_ || terminate_ || host_.exit_signal_taken() || window_destroyed) return false;
+    host_.pump_music();
     SDL_Delay(10);
     return true;
   }
 
   bool take_terminate() override {
-    const bool asked = terminate_ || exit_signal_taken() || window_destroyed;
+    const bool asked = terminate_ || host_.exit_signal_taken() || window_destroyed;
     terminate_ = false;
     return asked;
   }
@@ -231,8 +234,8 @@ class sdl_backend : public backend {
   void shutdown() override {
     if (options_.pacing_report) pacer_.report(stdout, getenv("GLYPHFALL_PACING_SKIP"));
     audio_device_close();
-    decode_short_sounds_in_background(false);  // as it was before the display opened
-    presenter_.reset();                        // its renderer goes before the window
+    host_.decode_short_sounds_in_background(false);  // as it was before the display opened
+    presenter_.reset();                              // its renderer goes before the window
     // A window another program destroyed cannot be destroyed again: Xlib
     // would report that after SDL has put back its own ending handler.
     if (!window_destroyed) SDL_Quit();
@@ -295,7 +298,7 @@ class sdl_backend : public backend {
   // little late still shows the frame on time. Pacing loosely, it sleeps to
   // the deadline itself (and keeps learning how late its sleeps wake).
   void wait_until(Uint64 deadline) {
-    const bool closely = platform().pace_closely;
+    const bool closely = host_.pace_closely();
     Uint64 now = SDL_GetPerformanceCounter();
     const Uint64 margin = closely ? wake_margin_.ticks() : 0;
     if (now + margin < deadline) {
@@ -540,6 +543,7 @@ class sdl_backend : public backend {
   }
 
   platform_options options_;
+  backend_host& host_;
   std::string title_ = "";
   SDL_Window* window_ = nullptr;
   std::unique_ptr<presenter> presenter_;
@@ -575,6 +579,6 @@ class sdl_backend : public backend {
 
 }  // namespace
 
-std::unique_ptr<backend> make_sdl_backend(const platform_options& options) {
-  return std::make_unique<sdl_backend>(options);
+std::unique_ptr<backend> make_sdl_backend(const platform_options& options, backend_host& host) {
+  return std::make_unique<sdl_backend>(options, host);
 }

@@ -6,11 +6,12 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio/audio.h"
+#include "platform/backends/backend_host.h"
 #include "platform/input/frame_input.h"
 
 namespace {
@@ -26,6 +27,9 @@ struct page_event {
 std::vector<page_event> pending_events;
 std::vector<std::int16_t> audio_buffer;
 web_options options_in_force;
+// The page asks for sound through web_audio_mix, which takes nothing of ours:
+// the host of the backend last made mixes it.
+backend_host* mixing_host = nullptr;
 
 // clang-format off
 EM_JS(void, page_open_canvas, (int width, int height), {
@@ -90,8 +94,8 @@ EM_ASYNC_JS(void, page_wait_for_step, (), {
 
 class web_backend : public backend {
  public:
-  web_backend(const web_options& options, const display_settings& display)
-      : options_(options), display_(display) {}
+  web_backend(const web_options& options, const display_settings& display, backend_host& host)
+      : options_(options), display_(display), host_(host) {}
 
   bool open_display(int width, int height, bool) override {
     rgba_.resize(static_cast<std::size_t>(width) * height);
@@ -107,7 +111,7 @@ class web_backend : public backend {
     page_frame_presented(static_cast<int>(presented_));
     if (options_.stepped) {
       std::array<std::int16_t, 2 * frames_per_step_mix> samples;
-      audio_mix(samples.data(), frames_per_step_mix);
+      host_.mix_sound(samples.data(), frames_per_step_mix);
       page_wait_for_step();
       return {};
     }
@@ -192,6 +196,7 @@ class web_backend : public backend {
 
   web_options options_;
   display_settings display_;
+  backend_host& host_;
   bool pad_attached_ = false;  // as the page last told it
   std::vector<std::uint32_t> rgba_;
   std::int64_t presented_ = 0;
@@ -202,8 +207,10 @@ class web_backend : public backend {
 
 }  // namespace
 
-std::unique_ptr<backend> make_web_backend(const web_options& options, const display_settings& display) {
-  return std::make_unique<web_backend>(options, display);
+std::unique_ptr<backend> make_web_backend(const web_options& options, const display_settings& display,
+                                          backend_host& host) {
+  mixing_host = &host;
+  return std::make_unique<web_backend>(options, display, host);
 }
 
 void choose_web_options(const web_options& options) { options_in_force = options; }
@@ -216,7 +223,8 @@ EMSCRIPTEN_KEEPALIVE void web_input(int kind, int a, int b) { pending_events.pus
 // Mixes frames stereo frames for Web Audio; returns where the samples are.
 EMSCRIPTEN_KEEPALIVE const std::int16_t* web_audio_mix(int frames) {
   audio_buffer.resize(static_cast<std::size_t>(frames) * 2);
-  audio_mix(audio_buffer.data(), frames);
+  if (mixing_host) mixing_host->mix_sound(audio_buffer.data(), frames);
+  else std::fill(audio_buffer.begin(), audio_buffer.end(), std::int16_t{0});
   return audio_buffer.data();
 }
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/backends/backend.h"
+#include "platform/backends/backend_host.h"
 
 struct web_options {
   // Frames advance only when the page asks (glyphfall.step), on a clock that
@@ -14,7 +15,8 @@ struct web_options {
 };
 
 // display: the stored settings, handed back unchanged (the page sizes the canvas).
-std::unique_ptr<backend> make_web_backend(const web_options& options, const display_settings& display);
+std::unique_ptr<backend> make_web_backend(const web_options& options, const display_settings& display,
+                                          backend_host& host);
 // Set before the platform starts; the window backend of the browser build.
 void choose_web_options(const web_options& options);
 const web_options& chosen_web_options();

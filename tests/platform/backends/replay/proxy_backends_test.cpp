@@ -4,17 +4,20 @@
 // while it is presented and after it, and drops the player's own.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/backends/backend.h"
+#include "platform/backends/backend_host.h"
 #include "platform/context.h"
 #include "platform/input/input_changes.h"
 
@@ -63,6 +66,46 @@ script_event ev(script_event::kind_t kind, int a = 0, int b = 0) {
   return e;
 }
 
+// A host the test sets up: the frames presented, the frame limit, the
+// game's state; it keeps the status the run is to end with, and ending the
+// run throws it.
+struct run_ended {
+  int status;
+};
+
+class told_host : public backend_host {
+ public:
+  raster& frame() override { return frame_; }
+  long presented() const override { return presented_; }
+  bool pace_closely() const override { return true; }
+  long frame_limit() const override { return frame_limit_; }
+  bool limit_reached() const override { return false; }
+  std::optional<state_fields> game_state(long) override { return state_; }
+  void set_exit_status(int status) override { exit_status_ = status; }
+  bool exit_signal_taken() const override { return false; }
+  void mix_sound(std::int16_t*, int) override {}
+  void pump_music() override {}
+  void decode_short_sounds_in_background(bool) override {}
+
+  long presented_ = 0;
+  long frame_limit_ = -1;
+  std::optional<state_fields> state_;
+  std::optional<int> exit_status_;
+
+ private:
+  void end_the_run(int status) override { throw run_ended{status}; }
+  void lose_the_display() override { throw run_ended{1}; }
+  raster frame_{4, 4};
+};
+
+state_fields game_mode(const std::string& mode) { return {{"game_mode", mode}}; }
+
+std::string hex8(std::uint32_t h) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", h);
+  return text;
+}
+
 class proxy_backends : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,7 +124,8 @@ class proxy_backends : public ::testing::Test {
     platform_options options;
     options.record_path = (folder_ / "run.rec").string();
     std::string error;
-    auto rec = make_recording_backend(std::make_unique<told_backend>(&next_), options, error);
+    auto rec =
+        make_recording_backend(std::make_unique<told_backend>(&next_), options, platform_host(), error);
     EXPECT_EQ(error, "");
     rec->move_pointer(pointer_x, pointer_y);
     next_ = read;
@@ -132,7 +176,8 @@ TEST_F(proxy_backends, a_replay_hands_back_each_frames_input_at_its_time_and_dro
       "0 joy attach\n0 key space\n0 during move 7 8\n0 after click right\n0 after close\n1 key 77\n2 end\n");
   ASSERT_EQ(parsed.error, "");
   platform_options options;
-  auto replay = make_replaying_backend(std::make_unique<told_backend>(&next_), parsed.rec, options);
+  auto replay =
+      make_replaying_backend(std::make_unique<told_backend>(&next_), parsed.rec, options, platform_host());
   const raster frame(4, 4);
   const auto words = [](const frame_input& read) {
     EXPECT_FALSE(read.platform_keys_act);  // its keys worked the platform's when recorded
@@ -155,6 +200,84 @@ TEST_F(proxy_backends, a_replay_hands_back_each_frames_input_at_its_time_and_dro
   EXPECT_TRUE(words(replay->pump_events()).empty());
   EXPECT_TRUE(replay->take_terminate());
   EXPECT_EQ(words(replay->frame_started()), (std::vector<std::string>{"key 77"}));
+}
+
+TEST_F(proxy_backends, a_recording_names_and_hashes_the_state_its_host_gives) {
+  const struct {
+    const char* name;
+    std::optional<state_fields> state;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a game that gives its state",
+       state_fields{{"game_mode", "menu"}, {"score", "12"}},
+       {"keys game_mode score", "59 digest " + hex8(digest_hash("menu")) + " " + hex8(digest_hash("12")),
+        "60 digest " + hex8(digest_hash("menu")) + " " + hex8(digest_hash("12")), "60 end"}},
+      {"a game that gives none", std::nullopt, {"keys", "60 end"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    told_host host;
+    host.state_ = c.state;
+    platform_options options;
+    options.record_path = (folder_ / "run.rec").string();
+    std::string error;
+    auto rec = make_recording_backend(std::make_unique<told_backend>(&next_), options, host, error);
+    ASSERT_EQ(error, "");
+    next_ = events({ev(script_event::key, 32)});  // the run's first line, as the seed is in a game's
+    (void)rec->pump_events();
+    host.presented_ = 60;
+    (void)rec->frame_presented();
+    rec->shutdown();
+    rec.reset();
+    std::ifstream in(options.record_path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("keys", 0) == 0 || line.rfind("59 ", 0) == 0 || line.rfind("60 ", 0) == 0)
+        lines.push_back(line);
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+// A replay that differs from its recording ends with status 3 through its
+// host: at once when a digest in the run differs, at its end when the game
+// quit sooner than the recorded run or ended in another state.
+TEST_F(proxy_backends, a_replay_ends_through_its_host_where_it_differs) {
+  const std::string head = "glyphfall-recording 1\nversion 1\nkeys game_mode\n";
+  const std::string menu = hex8(digest_hash("menu"));
+  const struct {
+    const char* name;
+    std::string lines;
+    long frame_limit, presented;
+    std::string mode;
+    bool at_frame_presented;
+    std::optional<int> ended, exit_status;
+  } cases[] = {
+      {"a digest in the run the same", "59 digest " + menu + "\n61 end\n", 61, 60, "menu", true, {}, {}},
+      {"a digest in the run differing", "59 digest " + menu + "\n61 end\n", 61, 60, "play", true, 3, {}},
+      {"the end where the recording's is", "5 digest " + menu + "\n5 end\n", 5, 5, "menu", false, {}, {}},
+      {"another state at the end", "5 digest " + menu + "\n5 end\n", 5, 5, "play", false, {}, 3},
+      {"the game quitting sooner", "5 digest " + menu + "\n5 end\n", 5, 3, "menu", false, {}, 3},
+      {"a run cut short by its frame limit", "5 digest " + menu + "\n5 end\n", 3, 3, "play", false, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const parsed_recording parsed = parse_recording(head + c.lines);
+    ASSERT_EQ(parsed.error, "");
+    told_host host;
+    host.frame_limit_ = c.frame_limit;
+    host.presented_ = c.presented;
+    host.state_ = game_mode(c.mode);
+    auto replay = make_replaying_backend(std::make_unique<told_backend>(&next_), parsed.rec, {}, host);
+    std::optional<int> ended;
+    try {
+      if (c.at_frame_presented) (void)replay->frame_presented();
+      else replay->shutdown();
+    } catch (const run_ended& end) {
+      ended = end.status;
+    }
+    EXPECT_EQ(ended, c.ended);
+    EXPECT_EQ(host.exit_status_, c.exit_status);
+  }
 }
 
 }  // namespace

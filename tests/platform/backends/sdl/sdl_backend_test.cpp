@@ -29,7 +29,7 @@ class sdl_backend_desktop : public ::testing::Test {
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     platform_options options;
     options.windowed = true;
-    backend_ = make_sdl_backend(options);
+    backend_ = make_sdl_backend(options, platform_host());
     backend_->open_display(640, 480, false);
     frame_input bound;
     backend_->joystick_count(bound);
@@ -361,7 +361,7 @@ TEST(sdl_backend_window, opens_full_screen_only_when_nothing_asks_for_a_window) 
     platform_options options;
     options.windowed = s.windowed;
     options.display.full_screen = s.settings_full_screen;
-    auto b = make_sdl_backend(options);
+    auto b = make_sdl_backend(options, platform_host());
     ASSERT_TRUE(b->open_display(640, 480, s.game_full_screen));
     SDL_Window* w = nullptr;
     for (Uint32 id = 1; id < 64 && !w; ++id) w = SDL_GetWindowFromID(id);
