@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -84,6 +85,10 @@ bool read_recording(const platform_options& options, recording& rec, std::string
     error = path + ": " + parsed.error;
     return false;
   }
+  if (parsed.cut_line > 0)
+    std::fprintf(
+        stderr, "glyphfall: %s: line %d: cut off in the middle of the line; replaying its %ld whole frames\n",
+        path.c_str(), parsed.cut_line, parsed.rec.last_frame + 1);
   rec = std::move(parsed.rec);
   return true;
 }

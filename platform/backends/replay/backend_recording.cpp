@@ -1,11 +1,14 @@
 // The recording backend: passes every call to the real backend and writes
 // down what the game read back, a frame at a time. Lines are written whole,
 // at least once a second, so a run killed at any moment leaves a recording
-// that replays up to its last write.
+// that replays up to its last write. A write that fails (a full disk, a
+// file size limit) ends the recording, not the game: it is said once, and
+// the run's status says the recording failed.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +30,11 @@ std::string hex8(std::uint32_t h) {
 class recording_backend : public backend_proxy {
  public:
   recording_backend(std::unique_ptr<backend> inner, int fd, const platform_options& options)
-      : backend_proxy(std::move(inner)), fd_(fd), version_(options.version), daily_(options.daily) {}
+      : backend_proxy(std::move(inner)),
+        fd_(fd),
+        path_(options.record_path),
+        version_(options.version),
+        daily_(options.daily) {}
   ~recording_backend() override {
     if (fd_ >= 0) close(fd_);
   }
@@ -225,17 +232,34 @@ class recording_backend : public backend_proxy {
                                         });
     for (auto it = pending_.begin(); it != later; ++it) out_ += it->second;
     pending_.erase(pending_.begin(), later);
-    std::size_t done = 0;
-    while (done < out_.size()) {
-      const ssize_t n = write(fd_, out_.data() + done, out_.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+    write_out();
     out_.clear();
     last_flush_ = steady::now();
   }
 
-  int fd_;
+  void write_out() {
+    std::size_t done = 0;
+    while (fd_ >= 0 && done < out_.size()) {
+      const ssize_t n = write(fd_, out_.data() + done, out_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        stop_recording(n < 0 ? std::strerror(errno) : "nothing more could be written");
+        return;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  void stop_recording(const char* why) {
+    std::fprintf(stderr, "glyphfall: the recording %s stopped at frame %ld: %s; the game goes on\n",
+                 path_.c_str(), presented(), why);
+    close(fd_);
+    fd_ = -1;
+    platform().exit_status = 1;
+  }
+
+  int fd_;  // -1 once a write has failed
+  std::string path_;
   std::string version_;
   std::string daily_;
   bool started_ = false;

@@ -71,6 +71,9 @@ struct recording {
 struct parsed_recording {
   recording rec;
   std::string error;  // "line N: why"; empty when the whole file was good
+  // The last line, cut off in its middle (a write that failed), is left out
+  // with the last frame the lines before it name; 0 when nothing was cut.
+  int cut_line = 0;
 };
 
 // Whether a recording's options line holds options the game can start with.
