@@ -34,7 +34,8 @@ class recording_backend : public backend_proxy {
         fd_(fd),
         path_(options.record_path),
         version_(options.version),
-        daily_(options.daily) {}
+        daily_(options.daily),
+        speed_(options.speed) {}
   ~recording_backend() override {
     if (fd_ >= 0) close(fd_);
   }
@@ -170,7 +171,8 @@ class recording_backend : public backend_proxy {
   void start() {
     started_ = true;
     std::string head = "glyphfall-recording " + std::to_string(RECORDING_FORMAT) + "\nversion " + version_ +
-                       (daily_.empty() ? "" : "\ndaily " + daily_) + "\nkeys";
+                       (daily_.empty() ? "" : "\ndaily " + daily_) +
+                       (speed_ == 100 ? "" : "\nspeed " + std::to_string(speed_)) + "\nkeys";
     if (platform().state_source) {
       platform().reporting = true;
       for (const auto& [key, value] : platform().state_source(0)) {
@@ -262,6 +264,7 @@ class recording_backend : public backend_proxy {
   std::string path_;
   std::string version_;
   std::string daily_;
+  int speed_;
   bool started_ = false;
   std::vector<std::string> keys_;
   std::vector<std::pair<long, std::string>> pending_;

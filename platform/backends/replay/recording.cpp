@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/calendar_date.h"
+#include "platform/startup.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ class parser {
       rec.daily = w[1];
       return "";
     }
+    if (w[0] == "speed") return speed_line(w);
     if (w[0] == "keys" && w.size() >= 2 && rec.keys.empty()) {
       rec.keys.assign(w.begin() + 1, w.end());
       return "";
@@ -126,6 +128,15 @@ class parser {
   }
 
   using words = std::vector<std::string>;
+
+  std::string speed_line(const words& w) {
+    int speed = 0;
+    if (w.size() != 2 || !to_number(w[1], speed) || speed < slowest_speed || speed > 100 || seen_speed_)
+      return "a speed line needs one percent, " + std::to_string(slowest_speed) + " to 100, once";
+    seen_speed_ = true;
+    rec.speed = speed;
+    return "";
+  }
 
   bool frame_line(long frame, const words& w) {
     recorded_frame& f = rec.frames[frame];
@@ -233,6 +244,7 @@ class parser {
   }
 
   int number_ = 0;
+  bool seen_speed_ = false;
   options_check options_ok_;
   long long suspended_checks_ = 0;
   std::string refusal_;  // why frame_line refused a line, when "cannot read" would not say
