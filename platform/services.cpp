@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -35,6 +37,7 @@ struct services_state {
   std::mt19937 generator{0};
   std::vector<void (*)()> end_hooks;
   bool ending = false;
+  int speed = 100;                        // percent of the normal pace the run plays at
   volatile sig_atomic_t exit_signal = 0;  // written by the signal handler
 };
 services_state services;
@@ -84,22 +87,32 @@ bool read_recording(const platform_options& options, recording& rec, std::string
     error = path + ": " + parsed.error;
     return false;
   }
+  if (parsed.cut_line > 0)
+    std::fprintf(
+        stderr, "glyphfall: %s: line %d: cut off in the middle of the line; replaying its %ld whole frames\n",
+        path.c_str(), parsed.cut_line, parsed.rec.last_frame + 1);
   rec = std::move(parsed.rec);
   return true;
 }
 }  // namespace
 
-bool platform_start(const platform_options& options, std::string& error) {
+bool platform_start(const platform_options& asked, std::string& error) {
   platform_context& p = platform();
   recording rec;
-  if (!options.replay_path.empty() && !read_recording(options, rec, error)) return false;
+  if (!asked.replay_path.empty() && !read_recording(asked, rec, error)) return false;
+  platform_options options = asked;
+  // A replay plays at the recorded speed; the browser's frames come at its own pace.
+  if (!options.replay_path.empty()) options.speed = rec.speed;
+  options.speed = std::clamp(options.speed, slowest_speed, 100);
 #ifdef __EMSCRIPTEN__
+  options.speed = 100;
   p.active = options.headless ? make_headless_backend(options, platform_host(), error)
                               : make_web_backend(chosen_web_options(), options.display, platform_host());
 #else
   p.active = options.headless ? make_headless_backend(options, platform_host(), error)
                               : make_sdl_backend(options, platform_host());
 #endif
+  services.speed = options.speed;
   if (!p.active) return false;
   p.frame_limit = options.frames;
   if (!options.replay_path.empty()) {
@@ -172,8 +185,15 @@ bool app_terminate() {
 }
 
 // ---- Time and randomness ----
-int millisecs() { return platform().active->millisecs(); }
-void delay_ms(int ms) { platform().active->delay(ms); }
+// Slower play: the game's clock counts at the pace of its frames. A delay is
+// made long enough that the clock counts at least the time asked.
+int millisecs() {
+  return static_cast<int>(std::int64_t{platform().active->millisecs()} * services.speed / 100);
+}
+void delay_ms(int ms) {
+  const std::int64_t wall_ms = ms > 0 ? (std::int64_t{ms} * 100 + services.speed - 1) / services.speed : ms;
+  platform().active->delay(static_cast<int>(wall_ms));
+}
 void seed_rnd(std::uint32_t seed) {
   const platform_context& p = platform();
   services.generator.seed(p.active && !p.reporting ? p.active->random_seed(seed) : seed);

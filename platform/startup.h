@@ -24,6 +24,9 @@ using state_fields = std::vector<std::pair<std::string, std::string>>;
 // automatically: the GPU where it is a real one, not a software rasterizer.
 enum class renderer_choice { automatic, gpu, software };
 
+// Slower play: a run's speed is a percent of the normal pace, from this to 100.
+constexpr int slowest_speed = 50;
+
 struct platform_options {
   bool headless = false;
   bool windowed = false;
@@ -35,6 +38,7 @@ struct platform_options {
   std::string replay_path;                                // play this recording back ("" for none)
   std::string version;                                    // the game's version, named in recordings
   std::string daily;                                      // the daily challenge's date ("" for none)
+  int speed = 100;                                        // percent of the normal pace, 50 to 100
   display_settings display;                               // real: how to show the game at first
   control_keys keys;                                      // real: the player's keys and buttons
   renderer_choice renderer = renderer_choice::automatic;  // real: how frames reach the screen

@@ -158,6 +158,22 @@ bool window_size(const std::string& text, int& w, int& h) {
   return true;
 }
 
+// Sets one setting of how the game is shown; false (with why) when the value is no good.
+bool set_display(display_settings& d, const std::string& key, const std::string& value, std::string& why) {
+  int v = 0;
+  if (key == "display") {
+    if (pick(value, display_names, v)) return d.full_screen = v == 1, true;
+    why = "one of " + choices(display_names);
+  } else if (key == "scaling") {
+    if (pick(value, scaling_names, v)) return d.scaling = static_cast<scaling_mode>(v), true;
+    why = "one of " + choices(scaling_names);
+  } else if (key == "window_size") {
+    if (window_size(value, d.window_width, d.window_height)) return true;
+    why = "WIDTHxHEIGHT, at least 320x240";
+  }
+  return false;
+}
+
 // Sets one setting from its line; false (with why) when the value is no good.
 bool set_one(settings& s, const std::string& key, const std::string& value, std::string& why) {
   int v = 0;
@@ -176,15 +192,11 @@ bool set_one(settings& s, const std::string& key, const std::string& value, std:
   } else if (key == "mute") {
     if (pick(value, mute_names, v)) return s.mute = v == 1, true;
     why = "0 (sound on) or 1 (muted)";
-  } else if (key == "display") {
-    if (pick(value, display_names, v)) return s.display.full_screen = v == 1, true;
-    why = "one of " + choices(display_names);
-  } else if (key == "scaling") {
-    if (pick(value, scaling_names, v)) return s.display.scaling = static_cast<scaling_mode>(v), true;
-    why = "one of " + choices(scaling_names);
-  } else if (key == "window_size") {
-    if (window_size(value, s.display.window_width, s.display.window_height)) return true;
-    why = "WIDTHxHEIGHT, at least 320x240";
+  } else if (key == "speed") {
+    if (whole_number(value, slowest_speed, 100, v)) return s.speed = v, true;
+    why = "a percent of the normal pace, from " + std::to_string(slowest_speed) + " to 100";
+  } else {
+    return set_display(s.display, key, value, why);
   }
   return false;
 }
@@ -210,6 +222,7 @@ void reset_to_default(settings& s, const std::string& key) {
   else if (key == "mute") s.mute = defaults.mute;
   else if (key == "display") s.display.full_screen = defaults.display.full_screen;
   else if (key == "scaling") s.display.scaling = defaults.display.scaling;
+  else if (key == "speed") s.speed = defaults.speed;
   else {
     s.display.window_width = defaults.display.window_width;
     s.display.window_height = defaults.display.window_height;
@@ -280,6 +293,8 @@ std::string format_settings(const settings& s) {
   if (s.display.window_width > 0)
     out += "window_size = " + std::to_string(s.display.window_width) + "x" +
            std::to_string(s.display.window_height) + "\n";
+  if (s.speed != 100)
+    out += "speed = " + std::to_string(s.speed) + "    # percent of the normal pace, 50 to 100\n";
   out += "\n[keys]    # the keys and gamepad buttons of the game's actions; the defaults:\n";
   const control_keys defaults;
   for (const key_setting& k : key_settings) {

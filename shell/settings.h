@@ -13,6 +13,7 @@ struct settings {
   int sound_volume_index = 10;
   int music_volume_index = 10;
   bool mute = false;  // the M key's, kept for the next launch
+  int speed = 100;    // percent of the normal pace: slower play for those who need it
   display_settings display;
   control_keys keys;  // the [keys] section
 

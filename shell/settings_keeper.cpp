@@ -69,6 +69,8 @@ void start_keeping_settings(const std::string& settings_path, platform_options& 
   windowed_run = options.windowed;
   options.display = written.display;
   options.keys = written.keys;
+  // The daily challenge is the same game for every player: at the normal pace.
+  options.speed = options.daily.empty() ? written.speed : 100;
   if (options.windowed) options.display.full_screen = false;
 }
 

@@ -40,24 +40,26 @@ std::uint64_t wake_margin::ticks() const {
   return std::min(sorted[at], most_);
 }
 
-void frame_pacer::start(std::uint64_t now, std::uint64_t ticks_per_second, int hertz) {
+void frame_pacer::start(std::uint64_t now, std::uint64_t ticks_per_second, int hertz, int speed_percent) {
   origin_ = now;
   frequency_ = ticks_per_second;
-  hertz_ = hertz > 0 ? hertz : 60;
+  frames_per_100_seconds_ = (hertz > 0 ? hertz : 60) * (speed_percent > 0 ? speed_percent : 100);
   frames_since_origin_ = 0;
   start_again_ = false;
   presents_.clear();
   presents_.reserve(1 << 16);
 }
 
-void frame_pacer::start_with_first_frame(std::uint64_t now, std::uint64_t ticks_per_second, int hertz) {
-  start(now, ticks_per_second, hertz);
+void frame_pacer::start_with_first_frame(std::uint64_t now, std::uint64_t ticks_per_second, int hertz,
+                                         int speed_percent) {
+  start(now, ticks_per_second, hertz, speed_percent);
   start_again_ = true;
 }
 
 std::uint64_t frame_pacer::next_deadline(std::uint64_t now) {
-  const std::uint64_t period = frequency_ / hertz_;
-  due_ = origin_ + (frames_since_origin_ + 1) * frequency_ / hertz_;
+  const auto rate = static_cast<std::uint64_t>(frames_per_100_seconds_);
+  const std::uint64_t period = frequency_ * 100 / rate;
+  due_ = origin_ + (frames_since_origin_ + 1) * frequency_ * 100 / rate;
   if (start_again_ || now > due_ + period) {
     start_again_ = false;
     origin_ = now;
@@ -83,7 +85,7 @@ void frame_pacer::report(std::FILE* out, const char* skip) const {
     ms.push_back(static_cast<double>(presents_[i] - presents_[i - 1]) * 1000.0 /
                  static_cast<double>(frequency_));
   if (ms.empty()) return;
-  const double period = 1000.0 / hertz_;
+  const double period = 100000.0 / frames_per_100_seconds_;
   double sum = 0.0, worst = 0.0, late = 0.0;
   std::vector<double> deviation;
   for (double v : ms) {

@@ -37,12 +37,15 @@ class wake_margin {
   std::uint64_t first_;  // before any sleep
 };
 
+// speed_percent: frames come that much of the normal pace (50: each one
+// twice as long), for players who need slower play.
 class frame_pacer {
  public:
-  void start(std::uint64_t now, std::uint64_t ticks_per_second, int hertz);
+  void start(std::uint64_t now, std::uint64_t ticks_per_second, int hertz, int speed_percent = 100);
   // The same, with the first frame due now (it is shown as soon as it is
   // drawn) and the grid running on from it.
-  void start_with_first_frame(std::uint64_t now, std::uint64_t ticks_per_second, int hertz);
+  void start_with_first_frame(std::uint64_t now, std::uint64_t ticks_per_second, int hertz,
+                              int speed_percent = 100);
   std::uint64_t next_deadline(std::uint64_t now);
   void presented(std::uint64_t now);
   // Prints mean, median, 99th percentile and worst deviation of the intervals
@@ -56,7 +59,7 @@ class frame_pacer {
   std::uint64_t origin_ = 0;
   std::uint64_t frequency_ = 1;
   std::uint64_t due_ = 0;
-  int hertz_ = 60;
+  int frames_per_100_seconds_ = 6000;  // the rate at its speed
   std::uint64_t frames_since_origin_ = 0;
   bool start_again_ = false;  // the next frame is due at once, the grid counted from its present
   std::vector<std::uint64_t> presents_;

@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -296,12 +299,6 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     cases, damaged_recording,
     ::testing::Values(
-        damage{"truncated_mid_line",
-               [](const std::string& text) {
-                 const std::size_t cut = text.find('\n', text.size() / 2) + 8;
-                 return text.substr(0, cut);
-               },
-               "cut off in the middle of the line"},
         damage{"events_out_of_order",
                [](const std::string& text) { return with_line(text, 12, "500 click left"); },
                "line 13: frame 299 comes after frame 500 (out of order)"},
@@ -394,6 +391,83 @@ TEST_F(recording_test, a_killed_recording_replays_up_to_its_last_write) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(json::parse(read_text(out_ / "killed.json"))["frame"], parsed.rec.last_frame + 1);
 }
+
+// A write that failed (here a file size limit) stops the recording, not the
+// game: said once, and the run's status says the recording failed.
+TEST_F(recording_test, a_recording_cut_by_a_file_size_limit_says_so_and_replays_what_it_has) {
+  const fs::path home = out_ / "home", rec = out_ / "limited.rec";
+  program_run::fill_home(home);
+  std::ofstream(home / "settings.ini") << read_text(*store_ / "home" / "settings.ini");
+  // 8 blocks of 512 bytes: about half of this session.
+  const auto r =
+      program_run::run({"--headless", "--frames", "2000", "--seed", "11", "--script",
+                        (*store_ / "script.txt").string(), "--record", rec.string(), "--home", home.string()},
+                       "ulimit -f 8; ");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(program_run::count_lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("the recording " + rec.string() + " stopped at frame "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(std::strerror(EFBIG)), std::string::npos) << r.err;
+  const std::string text = read_text(rec);
+  ASSERT_LE(text.size(), 8u * 512u);
+  const parsed_recording parsed = parse_recording(text);
+  ASSERT_EQ(parsed.error, "");
+  ASSERT_GT(parsed.rec.last_frame, 2 * DIGEST_EVERY);
+  const auto replayed = replay(rec, "limited");
+  EXPECT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(json::parse(read_text(out_ / "limited.json"))["frame"], parsed.rec.last_frame + 1);
+}
+
+// Cut in the middle of a line: the whole frames before it replay, and the
+// replay says where the recording stopped.
+struct cut_place {
+  std::string name;
+  std::function<std::size_t(const std::string&)> at;  // how many bytes are kept
+};
+
+void PrintTo(const cut_place& c, std::ostream* out) { *out << c.name; }
+
+class cut_recording : public recording_test, public ::testing::WithParamInterface<cut_place> {};
+
+TEST_P(cut_recording, replays_its_whole_frames_and_says_where_it_stopped) {
+  ASSERT_EQ(recorded_.status, 0) << recorded_.err;
+  const std::string whole = read_text(recording());
+  const std::string text = whole.substr(0, GetParam().at(whole));
+  ASSERT_NE(text.back(), '\n');
+  const auto lines = lines_of(text);
+  const long last_whole_frame = std::stol(lines[lines.size() - 2]);
+  const auto r = replay(write("cut.rec", text), "cut");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(program_run::count_lines(r.err), 1) << r.err;
+  EXPECT_NE(
+      r.err.find("cut.rec: line " + std::to_string(lines.size()) + ": cut off in the middle of the line"),
+      std::string::npos)
+      << r.err;
+  // The frame of the last whole line may have lost lines with the cut: the
+  // replay ends before it.
+  const long frames = json::parse(read_text(out_ / "cut.json"))["frame"];
+  EXPECT_EQ(frames, last_whole_frame);
+  EXPECT_NE(r.err.find("replaying its " + std::to_string(frames) + " whole frames"), std::string::npos)
+      << r.err;
+  // Up to there, the replay is the recorded run.
+  const auto played = lines_of(read_text(*store_ / "trace.jsonl"));
+  const auto replayed = lines_of(read_text(out_ / "cut.jsonl"));
+  ASSERT_EQ(replayed.size(), static_cast<std::size_t>(frames));
+  for (std::size_t i = 0; i < replayed.size(); ++i) {
+    const json a = json::parse(played[i]), b = json::parse(replayed[i]);
+    for (const char* key : {"game_mode", "hidden_word", "player", "pointer"})
+      ASSERT_EQ(a[key], b[key]) << "frame " << i << ": " << key;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    places, cut_recording,
+    ::testing::Values(cut_place{"in_a_line_halfway",
+                                [](const std::string& text) { return text.find('\n', text.size() / 2) + 8; }},
+                      cut_place{
+                          "right_after_a_frame_number",
+                          [](const std::string& text) { return text.find(" digest ", text.size() / 3); }},
+                      cut_place{"in_the_end_line", [](const std::string& text) { return text.size() - 3; }}),
+    [](const auto& test) { return test.param.name; });
 
 // Input of the very first frame (here the splash skipped and the pointer
 // moved) comes after the game's start-up has placed the pointer and

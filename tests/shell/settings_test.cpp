@@ -86,6 +86,10 @@ const parse_case parse_cases[] = {
      with([](settings& s) { s.keys.mute = '7'; }), 2},
     {"key_settings_only_in_their_section", "fire = f\n[keys]\ndifficulty = random\n", settings{}, 2},
     {"an_unknown_section_is_skipped_with_one_complaint", "[colours]\nred = 1\nblue = 2\n", settings{}, 1},
+    {"a_slower_speed_is_read", "speed = 50\nspeed = 75\n", with([](settings& s) { s.speed = 75; }), 0},
+    {"a_speed_out_of_range_or_not_a_whole_percent_is_the_normal_pace",
+     "speed = 49\nspeed = 101\nspeed = slow\nspeed = 75.5\nspeed = -60\n", settings{}, 5},
+    {"a_bad_speed_undoes_an_earlier_good_one", "speed = 60\nspeed = 0\n", settings{}, 1},
     {"binary_garbage_starts_with_defaults", "\x01\x02\xff\xfe=\x80\n\0\0\n"sv, settings{}, 2},
 };
 
@@ -110,6 +114,19 @@ TEST(settings_file, written_text_reads_back_the_same_settings) {
   for (const settings& s : {settings{}, non_default_settings()}) {
     std::vector<std::string> problems;
     EXPECT_EQ(parse_settings(format_settings(s), problems), s);
+    EXPECT_TRUE(problems.empty());
+  }
+}
+
+// The normal pace is no line at all: a file written before it existed, and
+// one written now at that pace, are the same bytes.
+TEST(settings_file, only_a_slower_speed_is_written_and_it_reads_back) {
+  EXPECT_EQ(format_settings(settings{}).find("speed"), std::string::npos);
+  for (const int speed : {50, 99}) {
+    settings slower;
+    slower.speed = speed;
+    std::vector<std::string> problems;
+    EXPECT_EQ(parse_settings(format_settings(slower), problems), slower);
     EXPECT_TRUE(problems.empty());
   }
 }

@@ -1,5 +1,7 @@
 // The headless backend: no window, no audio device, a virtual clock that
-// advances 1/60 s per presented frame, and input only from the script.
+// advances 1/60 s of game time per presented frame, and input only from the
+// script. At a slower speed the frames are paced longer: the clock reads that
+// much more, which the services scale back to the same game time.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -21,7 +23,11 @@ namespace {
 class headless_backend : public backend {
  public:
   headless_backend(const platform_options& options, std::vector<script_event> events, backend_host& host)
-      : host_(host), shots_(options.shots), events_(std::move(events)), display_(options.display) {
+      : host_(host),
+        shots_(options.shots),
+        events_(std::move(events)),
+        display_(options.display),
+        speed_(options.speed) {
     std::stable_sort(events_.begin(), events_.end(),
                      [](const script_event& a, const script_event& b) { return a.frame < b.frame; });
     joystick_attached_ = std::any_of(events_.begin(), events_.end(), [](const script_event& e) {
@@ -59,12 +65,13 @@ class headless_backend : public backend {
   frame_input pump_events() override { return {}; }
 
   int millisecs() override {
-    const std::int64_t ms = presented_ * 1000 / 60 + waited_ms_;
+    const std::int64_t game_ms = presented_ * 1000 / 60 + waited_ms_;
+    const std::int64_t ms = (game_ms * 100 + speed_ - 1) / speed_;
     return static_cast<int>(static_cast<std::uint32_t>(ms));
   }
 
   void delay(int ms) override {
-    if (ms > 0) waited_ms_ += ms;
+    if (ms > 0) waited_ms_ += std::int64_t{ms} * speed_ / 100;
   }
 
   // A signal to end ends a suspension, as a close request does.
@@ -102,12 +109,13 @@ class headless_backend : public backend {
   std::vector<script_event> events_;
   std::size_t next_event_ = 0;
   std::int64_t presented_ = 0;
-  std::int64_t waited_ms_ = 0;
+  std::int64_t waited_ms_ = 0;              // game time
   std::int64_t suspend_after_present_ = 0;  // ms, after the frame being drawn
   std::int64_t suspend_left_ = 0;
   bool close_asked_ = false;
   bool joystick_attached_ = false;  // a script that uses the joystick has one from the start
   display_settings display_;
+  std::int64_t speed_;  // percent of the normal pace
 };
 
 }  // namespace

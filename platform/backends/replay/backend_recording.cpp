@@ -1,11 +1,14 @@
 // The recording backend: passes every call to the real backend and writes
 // down what the game read back, a frame at a time. Lines are written whole,
 // at least once a second, so a run killed at any moment leaves a recording
-// that replays up to its last write.
+// that replays up to its last write. A write that fails (a full disk, a
+// file size limit) ends the recording, not the game: it is said once, and
+// the run's status says the recording failed.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -31,8 +34,10 @@ class recording_backend : public backend_proxy {
       : backend_proxy(std::move(inner)),
         host_(host),
         fd_(fd),
+        path_(options.record_path),
         version_(options.version),
-        daily_(options.daily) {}
+        daily_(options.daily),
+        speed_(options.speed) {}
   ~recording_backend() override {
     if (fd_ >= 0) close(fd_);
   }
@@ -168,7 +173,8 @@ class recording_backend : public backend_proxy {
   void start() {
     started_ = true;
     std::string head = "glyphfall-recording " + std::to_string(RECORDING_FORMAT) + "\nversion " + version_ +
-                       (daily_.empty() ? "" : "\ndaily " + daily_) + "\nkeys";
+                       (daily_.empty() ? "" : "\ndaily " + daily_) +
+                       (speed_ == 100 ? "" : "\nspeed " + std::to_string(speed_)) + "\nkeys";
     if (const std::optional<state_fields> fields = host_.game_state(0)) {
       for (const auto& [key, value] : *fields) {
         keys_.push_back(key);
@@ -227,20 +233,38 @@ class recording_backend : public backend_proxy {
                                         });
     for (auto it = pending_.begin(); it != later; ++it) out_ += it->second;
     pending_.erase(pending_.begin(), later);
-    std::size_t done = 0;
-    while (done < out_.size()) {
-      const ssize_t n = write(fd_, out_.data() + done, out_.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+    write_out();
     out_.clear();
     last_flush_ = steady::now();
   }
 
   backend_host& host_;
-  int fd_;
+  void write_out() {
+    std::size_t done = 0;
+    while (fd_ >= 0 && done < out_.size()) {
+      const ssize_t n = write(fd_, out_.data() + done, out_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        stop_recording(n < 0 ? std::strerror(errno) : "nothing more could be written");
+        return;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  void stop_recording(const char* why) {
+    std::fprintf(stderr, "glyphfall: the recording %s stopped at frame %ld: %s; the game goes on\n",
+                 path_.c_str(), presented(), why);
+    close(fd_);
+    fd_ = -1;
+    host_.set_exit_status(1);
+  }
+
+  int fd_;  // -1 once a write has failed
+  std::string path_;
   std::string version_;
   std::string daily_;
+  int speed_;
   bool started_ = false;
   std::vector<std::string> keys_;
   std::vector<std::pair<long, std::string>> pending_;

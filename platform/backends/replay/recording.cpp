@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/calendar_date.h"
+#include "platform/startup.h"
 
 namespace {
 
@@ -41,9 +42,10 @@ class parser {
   explicit parser(options_check options_ok) : options_ok_(options_ok) {}
 
   std::string read(std::string_view text) {
-    if (!text.empty() && text.back() != '\n')
-      return at(static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1,
-                "cut off in the middle of the line");
+    if (!text.empty() && text.back() != '\n') {
+      cut_line = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+      text.remove_suffix(text.size() - (text.rfind('\n') + 1));
+    }
     while (!text.empty()) {
       const std::size_t end = text.find('\n');
       ++number_;
@@ -52,10 +54,12 @@ class parser {
     }
     if (number_ == 0) return at(1, "empty, not a recording");
     if (rec.keys.empty()) return at(number_, "the recording names no state keys");
+    if (cut_line > 0) drop_last_frame();
     return "";
   }
 
   recording rec;
+  int cut_line = 0;  // the line cut off in its middle; 0 when none was
 
  private:
   std::string take_line(std::string_view text) {
@@ -69,6 +73,14 @@ class parser {
     for (std::string word; in >> word;) w.push_back(word);
     if (number_ == 1) return first_line(w);
     return w.empty() ? "" : one_line(w);
+  }
+
+  // The lines of the last frame named may have gone with the cut: the
+  // frames before it are whole.
+  void drop_last_frame() {
+    if (rec.end_frame >= 0) return;
+    rec.frames.erase(rec.frames.lower_bound(rec.last_frame), rec.frames.end());
+    rec.last_frame = std::max(-1L, rec.last_frame - 1);
   }
 
   static std::string at(int line, const std::string& why) {
@@ -97,6 +109,7 @@ class parser {
       rec.daily = w[1];
       return "";
     }
+    if (w[0] == "speed") return speed_line(w);
     if (w[0] == "keys" && w.size() >= 2 && rec.keys.empty()) {
       rec.keys.assign(w.begin() + 1, w.end());
       return "";
@@ -115,6 +128,15 @@ class parser {
   }
 
   using words = std::vector<std::string>;
+
+  std::string speed_line(const words& w) {
+    int speed = 0;
+    if (w.size() != 2 || !to_number(w[1], speed) || speed < slowest_speed || speed > 100 || seen_speed_)
+      return "a speed line needs one percent, " + std::to_string(slowest_speed) + " to 100, once";
+    seen_speed_ = true;
+    rec.speed = speed;
+    return "";
+  }
 
   bool frame_line(long frame, const words& w) {
     recorded_frame& f = rec.frames[frame];
@@ -222,6 +244,7 @@ class parser {
   }
 
   int number_ = 0;
+  bool seen_speed_ = false;
   options_check options_ok_;
   long long suspended_checks_ = 0;
   std::string refusal_;  // why frame_line refused a line, when "cannot read" would not say
@@ -233,7 +256,9 @@ parsed_recording parse_recording(const std::string& text, options_check options_
   parser p(options_ok);
   parsed_recording result;
   result.error = p.read(text);
-  if (result.error.empty()) result.rec = std::move(p.rec);
+  if (!result.error.empty()) return result;
+  result.rec = std::move(p.rec);
+  result.cut_line = p.cut_line;
   return result;
 }
 

@@ -5,6 +5,8 @@
 //   version 1.0.0                    the game that made it
 //   daily 2025-03-14                 the daily challenge played (none in
 //                                    other runs)
+//   speed 75                         the run's speed, percent of the normal
+//                                    pace (none at 100)
 //   keys game_mode play_phase ...    the state keys the digests hash, in order
 //   0 seed 81234                     the random seed the game used
 //   0 options 0 1 10 10              the menu's options the run started with
@@ -60,6 +62,7 @@ struct recorded_frame {
 struct recording {
   std::string version;
   std::string daily;  // the daily challenge's date; empty for a normal game
+  int speed = 100;    // percent of the normal pace
   std::vector<std::string> keys;
   std::optional<std::uint32_t> seed;
   std::optional<std::vector<int>> options;  // none in recordings made before they were kept
@@ -71,6 +74,9 @@ struct recording {
 struct parsed_recording {
   recording rec;
   std::string error;  // "line N: why"; empty when the whole file was good
+  // The last line, cut off in its middle (a write that failed), is left out
+  // with the last frame the lines before it name; 0 when nothing was cut.
+  int cut_line = 0;
 };
 
 // Whether a recording's options line holds options the game can start with.

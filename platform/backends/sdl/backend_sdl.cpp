@@ -151,7 +151,8 @@ class sdl_backend : public backend {
     host_.decode_short_sounds_in_background(true);
     // The frames' grid starts with the first frame: the loading before it
     // makes no frame late, and the first is shown as soon as it is drawn.
-    pacer_.start_with_first_frame(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency(), 60);
+    pacer_.start_with_first_frame(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency(), 60,
+                                  options_.speed);
     // Each frame then waits in present for its deadline, so drawing it
     // sooner gains it nothing: the frame is told so, and its scheduler
     // chooses its threads accordingly.
@@ -249,12 +250,13 @@ class sdl_backend : public backend {
 
   // The GPU where it is asked for, or found and not a software rasterizer;
   // otherwise the window's surface. A 60 Hz display paces the frames by its
-  // refresh (vsync); any other rate, or none known, by our own clock.
+  // refresh (vsync); any other rate, none known, or slower play, by our own clock.
   void choose_presenter(bool try_gpu) {
     if (try_gpu) {
       SDL_DisplayMode mode{};
       const int index = SDL_GetWindowDisplayIndex(window_);
-      const bool sixty = SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 &&
+      const bool sixty = options_.speed == 100 &&
+                         SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 &&
                          mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
       presenter_ = make_renderer_presenter(window_, sixty, options_.renderer == renderer_choice::gpu);
       paced_by_vsync_ = presenter_ && sixty;

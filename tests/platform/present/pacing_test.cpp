@@ -94,6 +94,28 @@ TEST(frame_pacer, paces_other_rates_on_their_own_grid) {
   EXPECT_EQ(due, 40u);
 }
 
+// Slower play: each frame's interval grows as the speed falls, on a grid of
+// its own (a millisecond clock at 60 Hz).
+TEST(frame_pacer, a_slower_speed_makes_every_interval_that_much_longer) {
+  struct slower {
+    int percent;
+    std::uint64_t third_frame_due;  // after three frames from 0
+  };
+  for (const slower s : {slower{100, 50}, slower{75, 66}, slower{50, 100}}) {
+    SCOPED_TRACE(s.percent);
+    frame_pacer pacer;
+    pacer.start(0, 1000, 60, s.percent);
+    std::uint64_t due = 0;
+    for (int n = 1; n <= 3; ++n) pacer.presented(due = pacer.next_deadline(due));
+    EXPECT_EQ(due, s.third_frame_due);
+  }
+  // Started with its first frame, the grid after it is as slow.
+  frame_pacer half;
+  half.start_with_first_frame(0, ticks_per_second, 60, 50);
+  half.presented(half.next_deadline(0));
+  EXPECT_EQ(half.next_deadline(0), on_grid(2) - origin);
+}
+
 // How long before a deadline to wake (a microsecond clock), after the given
 // sleeps' lateness, oldest first.
 std::uint64_t margin_after(const std::vector<std::pair<int, std::uint64_t>>& runs) {
