@@ -32,7 +32,8 @@ int serve(const board_options& options) {
   board_services services{*store, submissions, [&] { workers.wake(); }};
   httplib::Server server;
   server.new_task_queue = [] { return new httplib::ThreadPool(serving_threads); };
-  server.set_payload_max_length(longest_recording);
+  // Room for a body sent whole; its size after any gzip is held to the limit by the route.
+  server.set_payload_max_length(2 * longest_recording);
   server.set_read_timeout(read_seconds);
   server.set_write_timeout(write_seconds);
   server.set_keep_alive_max_count(1000);

@@ -1,6 +1,7 @@
 #include "board/routes.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "board/board_page.h"
@@ -42,10 +43,13 @@ json entry_json(const entry& e) {
           {"reason", e.status == entry_status::rejected ? json(e.reason) : json()}};
 }
 
+enum class body_read { whole, too_long, broken };
+
 // The body, at most longest_recording bytes after any gzip is undone.
-bool read_recording(const httplib::ContentReader& reader, std::string& body) {
+body_read read_recording(const httplib::Request& req, const httplib::ContentReader& reader,
+                         std::string& body) {
   bool too_long = false;
-  reader([&](const char* data, std::size_t length) {
+  const bool whole = reader([&](const char* data, std::size_t length) {
     if (body.size() + length > longest_recording) {
       too_long = true;
       return false;
@@ -53,7 +57,11 @@ bool read_recording(const httplib::ContentReader& reader, std::string& body) {
     body.append(data, length);
     return true;
   });
-  return !too_long;
+  // A body far too long is refused by the server before it reaches us.
+  if (too_long || (!whole && std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) >
+                                 longest_recording))
+    return body_read::too_long;
+  return whole ? body_read::whole : body_read::broken;
 }
 
 void submit(board_services& services, const httplib::Request& req, httplib::Response& res,
@@ -65,7 +73,9 @@ void submit(board_services& services, const httplib::Request& req, httplib::Resp
   if (!services.submissions.allow(req.remote_addr))
     return refuse(res, 429, "too many games sent from this address; wait a minute");
   std::string recording;
-  if (!read_recording(reader, recording)) return refuse(res, 413, "a recording is at most 2 MB");
+  const body_read read = read_recording(req, reader, recording);
+  if (read == body_read::too_long) return refuse(res, 413, "a recording is at most 2 MB");
+  if (read == body_read::broken) return refuse(res, 400, "the body could not be read");
   if (const std::string problem = recording_problem(recording, date); !problem.empty())
     return refuse(res, 400, problem);
   const long id = services.store.add(name, date, recording);
