@@ -38,6 +38,9 @@ std::optional<board_options> parse_board_options(int argc, char** argv, std::str
   app.add_option("--submissions-per-minute", options.submissions_per_minute,
                  "games taken from one address a minute (default 10)")
       ->check(CLI::Range(1, 100000));
+  app.add_option("--replay-seconds", options.replay_seconds,
+                 "CPU seconds one replay may take, twice that on the clock (default 600)")
+      ->check(CLI::Range(1, 86400));
   usage = app.help();
   try {
     app.parse(argc, argv);

@@ -12,6 +12,7 @@ struct board_options {
   std::string web;   // a folder served as the site's files; none by default
   int workers = 0;   // by default one per core
   int submissions_per_minute = 10;
+  int replay_seconds = 600;  // CPU time one replay may use; twice that on the clock
 };
 
 // The options, or nothing with a one-line error in error (empty for --help, the usage in usage).

@@ -28,7 +28,10 @@ void stop_serving(int) {
 int serve(const board_options& options) {
   const auto store = open_store(options.database);
   rate_limit submissions(options.submissions_per_minute);
-  worker_pool workers(*store, options.game, options.workers, replay_limits{});
+  replay_limits limits;
+  limits.cpu_seconds = options.replay_seconds;
+  limits.wall_seconds = 2L * options.replay_seconds;
+  worker_pool workers(*store, options.game, options.workers, limits);
   board_services services{*store, submissions, [&] { workers.wake(); }};
   httplib::Server server;
   server.new_task_queue = [] { return new httplib::ThreadPool(serving_threads); };

@@ -8,7 +8,7 @@
 struct replay_limits {
   long cpu_seconds = 600;
   long memory_bytes = 4L << 30;
-  long wall_seconds = 900;
+  long wall_seconds = 1200;
   std::size_t longest_output = 32U << 20;  // the final state, with every sound of the game
 };
 

@@ -366,3 +366,35 @@ TEST_F(board_server_test, the_web_folder_is_served_and_nothing_outside_it) {
 }
 
 }  // namespace
+
+namespace {
+
+// A replay that crashes, spins or hangs costs its own job: the board
+// answers on and the next game is verified.
+TEST_F(board_server_test, a_replay_that_crashes_or_hangs_costs_one_job) {
+  const struct {
+    const char* what;
+    const char* program;
+    std::string reason;
+  } cases[] = {
+      {"crashes", "kill -SEGV $$\n", "the replay crashed (signal 11)"},
+      {"spins", "while :; do :; done\n", "the replay ran out of time"},
+      {"sleeps", "exec sleep 600\n", "the replay ran out of time"},
+      {"eats memory", "exec python3 -c 'x = bytearray(8 << 30)'\n", "the replay failed with status 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const program_run::scratch_folder folder;
+    std::ofstream(folder / "game") << "#!/bin/sh\n" << c.program;
+    fs::permissions(folder / "game", fs::perms::owner_all);
+    const board_process board(folder, {"--game", (folder / "game").string(), "--replay-seconds", "1"});
+    const auto [status, body] = submit(board, "Ann", games()[0].recording);
+    ASSERT_EQ(status, 202);
+    const json entry = verdict_of(board, body["id"]);
+    EXPECT_EQ(entry["status"], "rejected");
+    EXPECT_EQ(entry["reason"], c.reason);
+    EXPECT_EQ(submit(board, "Bob", games()[0].recording).first, 202) << "the board still answers";
+  }
+}
+
+}  // namespace
