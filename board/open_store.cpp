@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include "board/postgres_store.h"
 #include "board/sqlite_store.h"
 #include "board/store.h"
 
@@ -8,6 +9,6 @@ std::unique_ptr<entry_store> open_store(const std::string& database) {
   if (database.rfind(sqlite_prefix, 0) == 0 && database.size() > sqlite_prefix.size())
     return open_sqlite_store(database.substr(sqlite_prefix.size()));
   if (database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0)
-    throw std::runtime_error("--database: PostgreSQL is not built into this board yet");
+    return open_postgres_store(database);
   throw std::runtime_error("--database: expected sqlite:FILE or postgresql://..., got \"" + database + "\"");
 }

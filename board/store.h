@@ -24,5 +24,6 @@ class entry_store {
   virtual std::vector<entry> top(const std::string& date, int limit) = 0;
 };
 
-// "sqlite:FILE" or "postgresql://..."; throws std::runtime_error with a one-line reason.
+// "sqlite:FILE" or "postgresql://..." (a libpq connection URI); throws std::runtime_error with a one-line
+// reason.
 std::unique_ptr<entry_store> open_store(const std::string& database);
