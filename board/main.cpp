@@ -11,6 +11,7 @@
 #include "board/rate_limit.h"
 #include "board/routes.h"
 #include "board/store.h"
+#include "board/top_cache.h"
 #include "board/worker_pool.h"
 
 namespace {
@@ -26,7 +27,7 @@ void stop_serving(int) {
 }
 
 int serve(const board_options& options) {
-  const auto store = open_store(options.database);
+  const auto store = std::make_unique<top_cache>(open_store(options.database));
   rate_limit submissions(options.submissions_per_minute);
   replay_limits limits;
   limits.cpu_seconds = options.replay_seconds;
@@ -40,6 +41,7 @@ int serve(const board_options& options) {
   server.set_read_timeout(read_seconds);
   server.set_write_timeout(write_seconds);
   server.set_keep_alive_max_count(1000);
+  server.set_tcp_nodelay(true);  // small answers go at once, not after the client's delayed ACK
   add_routes(server, services);
   if (!options.web.empty() && !server.set_mount_point("/", options.web)) {
     std::cerr << "glyphfall-board: --web: cannot serve " << options.web << '\n';

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/store.h"
+#include "board/top_cache.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -104,6 +105,18 @@ TEST_F(board_store_test, a_job_left_mid_verification_waits_again_when_the_board_
   const auto job = store_->claim();
   ASSERT_TRUE(job);
   EXPECT_EQ(job->id, id);
+}
+
+TEST_F(board_store_test, the_remembered_best_is_forgotten_when_a_game_is_judged) {
+  top_cache cached(std::move(store_));
+  EXPECT_TRUE(cached.top("2027-01-02", 10).empty());
+  const long id = cached.add("Ann", "2027-01-02", "r");
+  ASSERT_TRUE(cached.claim());
+  cached.finish(id, verified(30, 1));
+  const auto best = cached.top("2027-01-02", 10);
+  ASSERT_EQ(best.size(), 1U);
+  EXPECT_EQ(best[0].score, 30);
+  EXPECT_EQ(cached.top("2027-01-02", 10).size(), 1U);
 }
 
 TEST(board_store_open, bad_databases_are_named) {
