@@ -1,6 +1,5 @@
 // Start-up, input, time, randomness and the process: the services that sit
 // directly on the chosen backend.
-#include <signal.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -35,27 +34,9 @@ struct services_state {
   std::mt19937 generator{0};
   std::vector<void (*)()> end_hooks;
   bool ending = false;
-  volatile sig_atomic_t exit_signal = 0;  // written by the signal handler
 };
 services_state services;
-
-// Only the flag is set here; the frame loop sees it and takes the exit path.
-void take_exit_signal(int number) { services.exit_signal = number; }
 }  // namespace
-
-void catch_exit_signals() {
-  struct sigaction action {};
-  action.sa_handler = take_exit_signal;
-  sigemptyset(&action.sa_mask);
-  for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(number, &action, nullptr);
-  // Past a file-size limit a write fails (and says so) instead of killing us mid-save.
-  signal(SIGXFSZ, SIG_IGN);
-  // So does a write to a connection closed at the other end: the X server's
-  // going away (its handler saves the best score) or a trace's reader leaving.
-  signal(SIGPIPE, SIG_IGN);
-}
-
-bool exit_signal_taken() { return services.exit_signal != 0; }
 
 platform_context& platform() {
   // Never destroyed: images freed during the program's exit still ask the
