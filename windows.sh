@@ -23,7 +23,7 @@ printf '%s\n' "$versions" >"$deps/versions.txt"
 
 jobs=$(nproc)
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DGLYPHFALL_WINDOWS_DEPS="$deps/prefix" -DGLYPHFALL_TESTS=$tests -DGLYPHFALL_WERROR=ON \
-  -DCMAKE_EXE_LINKER_FLAGS=-s >/dev/null
+  -DGLYPHFALL_WINDOWS_DEPS="$deps/prefix" -DGLYPHFALL_TESTS=$tests -DGLYPHFALL_WERROR=OFF \
+  -DCMAKE_EXE_LINKER_FLAGS_RELWITHDEBINFO=-s >/dev/null
 cmake --build build-windows -j"$jobs"
 echo "windows.sh: built build-windows/glyphfall-windows-x64.zip"

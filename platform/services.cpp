@@ -237,7 +237,8 @@ void set_exit_status(int status) { platform().exit_status = status; }
 
 void on_display_lost(void (*save)()) { platform().display_lost_hook = save; }
 
-void display_lost() {
+namespace {
+void save_before_the_end() {
   platform_context& p = platform();
   if (!services.ending) {
     services.ending = true;
@@ -245,7 +246,17 @@ void display_lost() {
     p.reporting = true;
     for (auto hook : services.end_hooks) hook();
   }
+}
+}  // namespace
+
+void display_lost() {
+  save_before_the_end();
   static const char line[] = "glyphfall: the connection to the display was lost\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
   _exit(1);
+}
+
+void session_ended() {
+  save_before_the_end();
+  _exit(0);
 }

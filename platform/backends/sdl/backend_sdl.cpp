@@ -16,6 +16,7 @@
 #include "platform/backends/backend.h"
 #include "platform/backends/sdl/keys.h"
 #include "platform/backends/sdl/presenter.h"
+#include "platform/backends/sdl/session_end.h"
 #include "platform/backends/sdl/window_icon.h"
 #include "platform/context.h"
 #include "platform/input/frame_input.h"
@@ -150,6 +151,7 @@ class sdl_backend : public backend {
                                  window_h_, flags);
     if (!window_) fail_display();
     give_window_its_icon(window_);
+    watch_session_end(window_);
     SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
     choose_presenter(try_gpu);
     audio_device_open_soon();
