@@ -35,6 +35,9 @@ backend_host& platform_host();
 // The display went away under us: saves what the game asked to save, runs
 // the end hooks, says so in one line and ends with status 1.
 [[noreturn]] void display_lost();
+// The session ends under the game (Windows: logging off, shutting down): it
+// saves as when the display is lost, and the run ends now with status 0.
+[[noreturn]] void session_ended();
 // A key the player pressed: the platform's own keys act, then the game sees it.
 void press_player_key(int vk);
 // Applies what a backend read to the game's input.

@@ -168,6 +168,14 @@ bool close_stream(const Stream& s);
 // (~/.local/share/glyphfall by default), made when missing. Empty when there
 // is none to be had.
 std::string user_data_folder();
+// Where the player's settings file belongs ($XDG_CONFIG_HOME/glyphfall/, or
+// %APPDATA%\Glyphfall\ on Windows), with its last '/'; not made here. Empty
+// when there is none.
+std::string player_settings_folder();
+// The player's folder for what need not follow them to another computer (the
+// recordings): user_data_folder() on Linux, %LOCALAPPDATA%\Glyphfall\ on
+// Windows.
+std::string player_local_folder();
 // True when the file at path (after links) can be made or replaced: its
 // folder exists and new files can be made in it.
 bool file_replaceable(const std::string& path);

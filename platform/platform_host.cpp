@@ -34,6 +34,7 @@ class services_host final : public backend_host {
  private:
   void end_the_run(int status) override { ::end_run(status); }
   void lose_the_display() override { ::display_lost(); }
+  void end_the_session() override { ::session_ended(); }
 };
 
 }  // namespace

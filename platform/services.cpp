@@ -1,6 +1,5 @@
 // Start-up, input, time, randomness and the process: the services that sit
 // directly on the chosen backend.
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,28 +36,10 @@ struct services_state {
   std::mt19937 generator{0};
   std::vector<void (*)()> end_hooks;
   bool ending = false;
-  int speed = 100;                        // percent of the normal pace the run plays at
-  volatile sig_atomic_t exit_signal = 0;  // written by the signal handler
+  int speed = 100;  // percent of the normal pace the run plays at
 };
 services_state services;
-
-// Only the flag is set here; the frame loop sees it and takes the exit path.
-void take_exit_signal(int number) { services.exit_signal = number; }
 }  // namespace
-
-void catch_exit_signals() {
-  struct sigaction action {};
-  action.sa_handler = take_exit_signal;
-  sigemptyset(&action.sa_mask);
-  for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(number, &action, nullptr);
-  // Past a file-size limit a write fails (and says so) instead of killing us mid-save.
-  signal(SIGXFSZ, SIG_IGN);
-  // So does a write to a connection closed at the other end: the X server's
-  // going away (its handler saves the best score) or a trace's reader leaving.
-  signal(SIGPIPE, SIG_IGN);
-}
-
-bool exit_signal_taken() { return services.exit_signal != 0; }
 
 platform_context& platform() {
   // Never destroyed: images freed during the program's exit still ask the
@@ -277,7 +258,8 @@ void set_exit_status(int status) { platform().exit_status = status; }
 
 void on_display_lost(void (*save)()) { platform().display_lost_hook = save; }
 
-void display_lost() {
+namespace {
+void save_before_the_end() {
   platform_context& p = platform();
   if (!services.ending) {
     services.ending = true;
@@ -285,7 +267,17 @@ void display_lost() {
     p.reporting = true;
     for (auto hook : services.end_hooks) hook();
   }
+}
+}  // namespace
+
+void display_lost() {
+  save_before_the_end();
   static const char line[] = "glyphfall: the connection to the display was lost\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
   _exit(1);
+}
+
+void session_ended() {
+  save_before_the_end();
+  _exit(0);
 }

@@ -33,6 +33,18 @@ std::string live_user_data_folder() {
 }
 }  // namespace
 
+std::string player_settings_folder() {
+  fs::path base = absolute_env("XDG_CONFIG_HOME");
+  if (base.empty()) {
+    const fs::path home = absolute_env("HOME");
+    if (home.empty()) return "";
+    base = home / ".config";
+  }
+  return (base / "glyphfall").string() + "/";
+}
+
+std::string player_local_folder() { return user_data_folder(); }
+
 std::string user_data_folder() {
   std::string live;
   const bool have = outside_reading(file_reading::folder, [&] {

@@ -1,7 +1,4 @@
 // The program's entry: reads the command line, starts the platform, runs the game.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +18,7 @@
 #include "shell/daily_end.h"
 #include "shell/game.h"
 #include "shell/installed_copy.h"
+#include "shell/output_files.h"
 #include "shell/replay_folder.h"
 #include "shell/settings.h"
 #include "shell/settings_keeper.h"
@@ -31,9 +29,6 @@ namespace {
 std::string state_path;
 std::string trace_path;
 std::ofstream trace;
-// Outputs that are pipes, held open from the check until the end so that
-// their reader does not see the end of the pipe before the run writes.
-std::vector<int> held_outputs;
 
 void frame_done() {
   const long frame = frames_presented() - 1;
@@ -55,13 +50,6 @@ void write_final_state() {
   out << state_json(frames_presented(), -1) << '\n';
   out.close();
   if (!out) output_failed("state file", state_path);
-}
-
-std::filesystem::path program_folder(const char* argv0) {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = std::filesystem::absolute(argv0, ec);
-  return exe.parent_path();
 }
 
 // Windowed play records by default; headless runs only when asked, so tests
@@ -86,27 +74,6 @@ std::string printable(const std::string& text) {
 int usage_error(const std::string& message) {
   std::cerr << "glyphfall: " << printable(message) << '\n' << synopsis_text;
   return 2;
-}
-
-// Why a file cannot be written at path, or empty when it can (checked before
-// the run, so that a run never ends with its output lost).
-std::string unwritable(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return path + " is a folder";
-  const bool exists = fs::exists(fs::symlink_status(path, ec));
-  const fs::path folder = fs::path(path).parent_path();
-  const std::string checked = exists ? path : folder.string();
-  if (access(checked.c_str(), W_OK | (exists ? 0 : X_OK)) != 0) return checked + ": " + std::strerror(errno);
-  // A pipe with no reader would hold the run in open() for ever.
-  if (exists && !fs::is_regular_file(path, ec)) {
-    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-      return path + ": not a regular file, and " +
-             (errno == ENXIO ? "nothing reads it" : std::strerror(errno));
-    held_outputs.push_back(fd);
-  }
-  return "";
 }
 
 // Paths given on the command line are taken from where we were started.
@@ -180,8 +147,8 @@ int main(int argc, char** argv) {
   set_installed_copy(marked_installed(home));
   start_keeping_settings(settings_file_for(*cl, home), cl->platform);
   cl->platform.record_path = recording_path(*cl);
-  if (chdir(home.c_str()) != 0)
-    return usage_error("--home: cannot enter \"" + home.string() + "\": " + std::strerror(errno));
+  std::filesystem::current_path(home, ec);
+  if (ec) return usage_error("--home: cannot enter \"" + home.string() + "\": " + ec.message());
   on_state_digest(state_digest_fields);
   reset_game_state();  // the start the tests and benchmarks also begin each case from
   if (!platform_start(cl->platform, error)) return platform_start_failed(*cl, error);

@@ -33,7 +33,7 @@ bool own_recording_name(const std::string& name) {
 }  // namespace
 
 std::string player_replays_folder() {
-  const std::string base = user_data_folder();
+  const std::string base = player_local_folder();
   return base.empty() ? "" : base + "replays/";
 }
 

@@ -1,7 +1,5 @@
 #include "shell/settings.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <sstream>
 
 #include "platform/bounded_read.h"
+#include "platform/platform.h"
 #include "platform/safe_write.h"
 #include "play/state.h"
 
@@ -201,13 +200,6 @@ bool set_one(settings& s, const std::string& key, const std::string& value, std:
   return false;
 }
 
-// Relative values are ignored, as the desktop's base-directory rules ask.
-fs::path absolute_env(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value || value[0] != '/') return {};
-  return value;
-}
-
 }  // namespace
 
 namespace {
@@ -308,13 +300,8 @@ std::string format_settings(const settings& s) {
 }
 
 std::string player_settings_path() {
-  fs::path base = absolute_env("XDG_CONFIG_HOME");
-  if (base.empty()) {
-    const fs::path home = absolute_env("HOME");
-    if (home.empty()) return "";
-    base = home / ".config";
-  }
-  return (base / "glyphfall" / "settings.ini").string();
+  const std::string folder = player_settings_folder();
+  return folder.empty() ? "" : folder + "settings.ini";
 }
 
 settings load_settings(const std::string& path) {

@@ -39,6 +39,12 @@ class backend_host {
     lose_the_display();
     std::abort();
   }
+  // The player's session ends (logging off, the system shutting down): saves
+  // as a signal to end does, and ends the run.
+  [[noreturn]] void session_ended() {
+    end_the_session();
+    std::abort();
+  }
   // True once a signal to end the game came; a backend reports it as a close.
   virtual bool exit_signal_taken() const = 0;
   // The sound: every started channel mixed into out (frames stereo frames),
@@ -52,4 +58,5 @@ class backend_host {
   // Never return.
   virtual void end_the_run(int status) = 0;
   virtual void lose_the_display() = 0;
+  virtual void end_the_session() = 0;
 };

@@ -1,26 +1,10 @@
 #include "platform/present/pacing.h"
 
-#include <sys/prctl.h>
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <string>
-
-void sleep_for_ns(std::uint64_t ns) {
-  static const bool precise = prctl(PR_SET_TIMERSLACK, 1UL) == 0;
-  (void)precise;
-  timespec due{};
-  clock_gettime(CLOCK_MONOTONIC, &due);
-  const std::uint64_t nanos = static_cast<std::uint64_t>(due.tv_nsec) + ns;
-  due.tv_sec += static_cast<time_t>(nanos / 1000000000);
-  due.tv_nsec = static_cast<long>(nanos % 1000000000);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
-  }
-}
 
 wake_margin::wake_margin(std::uint64_t ticks_per_second)
     : most_(ticks_per_second / 2000), first_(ticks_per_second / 4000) {}
@@ -97,9 +81,7 @@ void frame_pacer::report(std::FILE* out, const char* skip) const {
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
   std::sort(deviation.begin(), deviation.end());
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const long peak_kb = usage.ru_maxrss;
+  const long peak_kb = peak_memory_kb();
   const auto at = [](const std::vector<double>& v, double q) {
     return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
   };

@@ -12,7 +12,10 @@
 // Sleeps until ns nanoseconds from now: one sleep to an absolute moment on
 // the monotonic clock, with the thread's timer slack at its least so the
 // wake-up comes as soon as the system can manage.
+// On Windows: a high-resolution waitable timer.
 void sleep_for_ns(std::uint64_t ns);
+// The most memory the process has held so far, in KB.
+long peak_memory_kb();
 
 // How long before a frame's deadline its thread should wake from sleep and
 // spin the rest of the way, learnt from how late its sleeps have woken: the

@@ -82,27 +82,27 @@ inline void narrow(std::int64_t start, std::int64_t step, double inv_step, std::
 // Settles the run's ends from the estimates alone, when neither lies near a
 // whole step. Within a million steps of the row's start an estimate is off
 // the exact end by under 1e-9 steps (a few roundings of doubles), so one that
-// is farther than `near` from every whole number rounds the way the exact end
+// is farther than `tiny` from every whole number rounds the way the exact end
 // does. False leaves the ends to the exact test.
 inline bool settle_ends(double lo, double hi, std::int64_t last, std::int64_t& first, std::int64_t& end) {
-  constexpr double near = 1e-6, far = 1e6;
-  if (!(lo > -far && hi < far)) return false;
-  if (lo < -near) {  // the exact end lies before the row's first pixel
+  constexpr double tiny = 1e-6, huge = 1e6;
+  if (!(lo > -huge && hi < huge)) return false;
+  if (lo < -tiny) {  // the exact end lies before the row's first pixel
     first = 0;
   } else {
-    const auto below = static_cast<std::int64_t>(lo);  // lo is not negative past `near`
+    const auto below = static_cast<std::int64_t>(lo);  // lo is not negative past `tiny`
     const double part = lo - static_cast<double>(below);
-    if (part < near || part > 1 - near) return false;
+    if (part < tiny || part > 1 - tiny) return false;
     first = below + 1;
   }
-  if (hi > static_cast<double>(last) + near) {
+  if (hi > static_cast<double>(last) + tiny) {
     end = last;
-  } else if (hi < -near) {
+  } else if (hi < -tiny) {
     end = -1;
   } else {
     const auto below = static_cast<std::int64_t>(hi);
     const double part = hi - static_cast<double>(below);
-    if (part < near || part > 1 - near) return false;
+    if (part < tiny || part > 1 - tiny) return false;
     end = below;
   }
   return true;

@@ -2,7 +2,9 @@
 // letterboxed, keyboard, mouse and one joystick or game controller, and
 // presentation paced to the display's hertz with our own clock.
 #include <SDL.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "platform/backends/sdl/audio_device_sdl.h"
 #include "platform/backends/sdl/keys.h"
 #include "platform/backends/sdl/presenter.h"
+#include "platform/backends/sdl/session_end.h"
 #include "platform/backends/sdl/window_icon.h"
 #include "platform/input/frame_input.h"
 #include "platform/input/input.h"
@@ -35,6 +38,9 @@ float axis_value(Sint16 raw) {
 // pick a menu item or leave the pause menu.
 constexpr Uint32 focus_click_ms = 100;
 
+volatile bool window_destroyed = false;
+
+#if defined(SDL_VIDEO_DRIVER_X11)
 // Xlib ends the process when the X server goes away, after calling this
 // handler; ours saves first. Xlib is reached through the library SDL already
 // loaded, so the game needs no X headers of its own. Xlib's handler takes no
@@ -55,7 +61,6 @@ struct x_error_event {  // Xlib's XErrorEvent
   unsigned char minor_code;
 };
 constexpr unsigned char x_bad_window = 3, x_bad_drawable = 9;
-volatile bool window_destroyed = false;
 
 int x_request_failed(void*, x_error_event* error) {
   if (error->error_code == x_bad_window || error->error_code == x_bad_drawable) window_destroyed = true;
@@ -76,6 +81,10 @@ void watch_x_connection(backend_host& host) {
   if (auto set = reinterpret_cast<set_error_handler>(dlsym(xlib, "XSetErrorHandler"))) set(x_request_failed);
   dlclose(xlib);
 }
+#else
+// Elsewhere the window system reports a lost display or window as SDL events.
+void watch_x_connection() {}
+#endif
 
 // After a switch of full screen or scaling the pointer is held on its game
 // pixel this long, and this long again after each change of the picture's
@@ -145,6 +154,7 @@ class sdl_backend : public backend {
                                  window_h_, flags);
     if (!window_) fail_display();
     give_window_its_icon(window_);
+    watch_session_end(window_, host_);
     SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
     choose_presenter(try_gpu);
     audio_device_open_soon(host_);

@@ -1,7 +1,9 @@
 #include "platform/backends/sdl/window_icon.h"
 
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <dlfcn.h>
+#endif
 
 #include <cstdint>
 #include <span>

@@ -56,7 +56,8 @@ TEST_F(png_file_test, unreadable_bytes_give_no_picture) {
 
   EXPECT_EQ(decode_png({}, 0), nullptr);
   EXPECT_EQ(decode_png(std::vector<std::uint8_t>(300, 0x42), 0), nullptr);
-  for (const std::size_t keep : {4ul, 8ul, 20ul, 33ul, good.size() / 2, good.size() - 13}) {
+  for (const std::size_t keep : {std::size_t{4}, std::size_t{8}, std::size_t{20}, std::size_t{33},
+                                 good.size() / 2, good.size() - 13}) {
     const std::vector<std::uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(keep));
     EXPECT_EQ(decode_png(truncated, 0), nullptr) << "kept " << keep;
   }

@@ -95,6 +95,7 @@ class told_host : public backend_host {
  private:
   void end_the_run(int status) override { throw run_ended{status}; }
   void lose_the_display() override { throw run_ended{1}; }
+  void end_the_session() override { throw run_ended{0}; }
   raster frame_{4, 4};
 };
 
