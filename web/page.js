@@ -16,9 +16,43 @@ const SIDED_KEYS = {
   AltRight: 165
 };
 
+// The day of ?daily=YYYY-MM-DD, or with no date today's by the browser's
+// clock in UTC, as the desktop's --daily takes it; null for a normal game.
+// A date that is not one throws the line the page shows.
+function dailyDate(query) {
+  if (!query.has('daily')) return null;
+  const text = query.get('daily');
+  if (text === '') return new Date().toISOString().slice(0, 10);
+  const day = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text.slice(0, 16));
+  const parsed = day && new Date(Date.UTC(Number(day[1]), Number(day[2]) - 1, Number(day[3])));
+  if (!parsed || Number(day[1]) < 1970 || parsed.toISOString().slice(0, 10) !== text)
+    throw new Error('The daily challenge needs a date written YYYY-MM-DD: playing a normal game.');
+  return text;
+}
+
 function pageParams() {
   const query = new URLSearchParams(location.search);
-  return {seed: query.get('seed'), stepped: query.has('stepped')};
+  const params = {seed: query.get('seed'), stepped: query.has('stepped'), daily: null, problem: null};
+  try {
+    params.daily = dailyDate(query);
+  } catch (e) {
+    params.problem = e.message;
+  }
+  return params;
+}
+
+// One line about something the page could not do, over the game.
+function tell(text) {
+  const notice = document.getElementById('notice');
+  notice.textContent = text;
+  notice.hidden = false;
+}
+
+function showDailyHeading(date) {
+  const heading = document.getElementById('heading');
+  heading.textContent = `Daily Challenge ${date}`;
+  heading.hidden = false;
+  document.title = `Glyphfall \u2014 Daily Challenge ${date}`;
 }
 
 function toggleFullScreen(canvas) {
@@ -82,6 +116,10 @@ function startGlyphfall() {
   const args = [];
   if (params.seed !== null) args.push('--seed', params.seed);
   if (params.stepped) args.push('--stepped');
+  if (params.daily) args.push('--daily', params.daily);
+  if (params.daily) showDailyHeading(params.daily);
+  if (params.problem) tell(params.problem);
+  api.daily = params.daily;
 
   const ended = () => {
     if (api.exited) return;
@@ -249,6 +287,9 @@ function startGlyphfall() {
   document.getElementById('full').addEventListener('click', () => {
     firstGesture();
     toggleFullScreen(canvas);
+  });
+  document.getElementById('daily').addEventListener('click', () => {
+    location.search = '?daily';
   });
   document.getElementById('again').addEventListener('click', () => {
     document.getElementById('end').hidden = true;
