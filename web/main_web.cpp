@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/startup.h"
 #include "play/daily.h"
+#include "play/state.h"
 #include "shell/daily_end.h"
 #include "shell/game.h"
 #include "shell/hiscore.h"
@@ -45,6 +46,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_trace_line() {
   last_state = state_json(frame, frame);
   return last_state.c_str();
 }
+
+// The game's mode, which the page watches for a game's end.
+EMSCRIPTEN_KEEPALIVE int web_game_mode() { return game_mode; }
 
 // A page can be closed at any moment: the best score and the settings are
 // written whenever the page is hidden, as the desktop writes them on the way

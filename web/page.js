@@ -1,8 +1,8 @@
 // The page around the game: shows its frames (fit.js), passes the mouse,
 // keys, touches (touch.js) and gamepads (gamepad.js) to it, plays its sound
 // (audio.js) once the player has touched, clicked or pressed a key, keeps
-// its files (storage.js), shows a loading screen until the first frame and
-// an end screen after the last, and offers the game's state to tests.
+// its files (storage.js) and its games' recordings (games.js), shows a loading screen until the first frame
+// and an end screen after the last, and offers the game's state to tests.
 'use strict';
 
 // Key codes the game reads are the Windows virtual-key codes, which a
@@ -107,6 +107,7 @@ function startGlyphfall() {
   let module = null, compiled = null;
   let stepsLeft = 0, pendingWake = null, stepDone = null;
   let workStart = null;
+  let runId = '', runBest = {score: 0, round: 0}, lastMode = -1;
   let hiddenSince = document.hidden ? performance.now() : null, hiddenTotal = 0;
   const gamepad = new GamepadReader();
   const send = (kind, a, b) => {
@@ -117,12 +118,31 @@ function startGlyphfall() {
   if (params.seed !== null) args.push('--seed', params.seed);
   if (params.stepped) args.push('--stepped');
   if (params.daily) args.push('--daily', params.daily);
+  args.push('--record', GAME_RECORDING);
   if (params.daily) showDailyHeading(params.daily);
   if (params.problem) tell(params.problem);
   api.daily = params.daily;
 
+  // The run's recording so far, kept with its day and its best score.
+  const keepRun = () => {
+    if (!module) return;
+    let text;
+    try {
+      text = new TextDecoder().decode(module.FS.readFile(GAME_RECORDING));
+    } catch (e) {
+      return;  // nothing recorded yet
+    }
+    const s = api.state();
+    if (s.player.score >= runBest.score) runBest = {score: s.player.score, round: s.player.level};
+    const game = {id: runId, when: Date.now(), daily: s.daily || null, ...runBest};
+    const why = keepGame(store, game, text);
+    if (why) console.warn(`glyphfall: this game is not kept: ${why}`);
+  };
+  api.keepRun = keepRun;
+
   const ended = () => {
     if (api.exited) return;
+    keepRun();
     api.exited = true;
     document.getElementById('end').hidden = false;
     document.getElementById('again').focus();
@@ -162,6 +182,9 @@ function startGlyphfall() {
       if (workStart !== null) api.workMs.push(now - workStart);
       workStart = null;
       if (api.audio && module) api.audio.topUp(module);
+      const mode = module ? module._web_game_mode() : -1;
+      if (mode === 5 && lastMode !== 5) keepRun();  // the game is over
+      lastMode = mode;
     },
     glyphfallWoken: () => {
       workStart = performance.now();
@@ -192,6 +215,9 @@ function startGlyphfall() {
     api.frame = 0;
     pendingWake = null;
     stepsLeft = 0;  // steps asked of the game that ended are not the new one's
+    runId = Date.now().toString(36);
+    runBest = {score: 0, round: 0};
+    lastMode = -1;
     Glyphfall(configure()).then((m) => {
       module = m;
       api.module = m;
@@ -221,7 +247,10 @@ function startGlyphfall() {
   // ---- Leaving and coming back: the files are written, and live play
   // waits in the pause menu, its clock stopped.
   const saveFiles = () => {
-    if (module && !api.exited) module._web_save_files();
+    if (module && !api.exited) {
+      module._web_save_files();
+      keepRun();
+    }
   };
   window.addEventListener('pagehide', saveFiles);
   document.addEventListener('visibilitychange', () => {
