@@ -99,8 +99,9 @@ int main(int argc, char** argv) {
   on_state_digest(state_digest_fields);
   std::string error;
   if (!platform_start(options, error)) {
+    // The page hears of the end (a recording it could not watch) and goes on.
     std::fprintf(stderr, "glyphfall: %s\n", error.c_str());
-    return 2;
+    emscripten_force_exit(2);
   }
   keep_settings_during_run();
   if (const std::string day = daily_date(); !day.empty()) {

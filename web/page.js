@@ -1,7 +1,8 @@
 // The page around the game: shows its frames (fit.js), passes the mouse,
 // keys, touches (touch.js) and gamepads (gamepad.js) to it, plays its sound
 // (audio.js) once the player has touched, clicked or pressed a key, keeps
-// its files (storage.js) and its games' recordings (games.js), shows a loading screen until the first frame
+// its files (storage.js) and its games' recordings (games.js), plays a
+// recorded game to watch (watch.js), shows a loading screen until the first frame
 // and an end screen after the last, and offers the game's state to tests.
 'use strict';
 
@@ -114,18 +115,21 @@ function startGlyphfall() {
     if (module) module._web_input(kind, a, b);
   };
 
-  const args = [];
-  if (params.seed !== null) args.push('--seed', params.seed);
-  if (params.stepped) args.push('--stepped');
-  if (params.daily) args.push('--daily', params.daily);
-  args.push('--record', GAME_RECORDING);
+  let watched = null, watch = null, lastError = '';
+  const programArgs = () => {
+    const args = params.stepped ? ['--stepped'] : [];
+    if (watched !== null) return [...args, '--replay', WATCHED_RECORDING];
+    if (params.seed !== null) args.push('--seed', params.seed);
+    if (params.daily) args.push('--daily', params.daily);
+    return [...args, '--record', GAME_RECORDING];
+  };
   if (params.daily) showDailyHeading(params.daily);
   if (params.problem) tell(params.problem);
   api.daily = params.daily;
 
   // The run's recording so far, kept with its day and its best score.
   const keepRun = () => {
-    if (!module) return;
+    if (!module || watched !== null) return;
     let text;
     try {
       text = new TextDecoder().decode(module.FS.readFile(GAME_RECORDING));
@@ -143,16 +147,34 @@ function startGlyphfall() {
   const ended = () => {
     if (api.exited) return;
     keepRun();
+    if (watched !== null && api.frame < 1) {
+      // A recording the game would not play: a normal game instead.
+      api.exited = true;
+      watched = null;
+      document.getElementById('watching').hidden = true;
+      start();
+      return;
+    }
+    if (watched !== null) document.getElementById('end-text').textContent = 'The recorded game is over';
     api.exited = true;
     document.getElementById('end').hidden = false;
     document.getElementById('again').focus();
   };
 
   const configure = () => ({
-    arguments: args.slice(),
+    arguments: programArgs(),
     canvas,
     print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
+    printErr: (text) => {
+      console.warn(text);
+      // What the game says of a watched recording (not its daily end line)
+      // is the page's line.
+      if (watched !== null && text.startsWith('glyphfall: ') &&
+          !text.startsWith('glyphfall: daily challenge')) {
+        lastError = text.slice(11, 300).replace(/[\x00-\x1f\x7f]/g, '?');
+        tell(lastError);
+      }
+    },
     setStatus: loading.status,
     // The program compiles once a page; a new game instantiates it again.
     instantiateWasm: (imports, receive) => {
@@ -170,13 +192,20 @@ function startGlyphfall() {
     // The data package (the sounds) is in place by now, so no file stored
     // here can stand where the game's own files go.
     onRuntimeInitialized: function() {
+      if (watched !== null) {
+        this.FS.writeFile(WATCHED_RECORDING, watched);
+        return;  // a watched game starts from the defaults and keeps nothing
+      }
       restoreFiles(this.FS, store);
       keepFiles(this.FS, store);
     },
     glyphfallOpenCanvas: () => picture.fit(),
     glyphfallShowFrame: (rgba) => picture.show(rgba),
+    glyphfallHeld: () => watch !== null && watch.held,
+    glyphfallSpeed: () => (watch !== null ? watch.speed : 1),
     glyphfallPresented: (frame) => {
       if (frame === 1) loading.done();
+      if (watch !== null) watch.showFrame(frame);
       api.frame = frame;
       const now = performance.now();
       if (workStart !== null) api.workMs.push(now - workStart);
@@ -247,7 +276,7 @@ function startGlyphfall() {
   // ---- Leaving and coming back: the files are written, and live play
   // waits in the pause menu, its clock stopped.
   const saveFiles = () => {
-    if (module && !api.exited) {
+    if (module && !api.exited && watched === null) {
       module._web_save_files();
       keepRun();
     }
@@ -262,7 +291,7 @@ function startGlyphfall() {
     }
     if (hiddenSince === null) hiddenSince = now;
     saveFiles();
-    if (module && !api.exited) {
+    if (module && !api.exited && watched === null) {
       const state = api.state();
       if (state.game_mode === 2 && state.play_phase === 0) send(1, 2, 0);  // the right button: pause
     }
@@ -320,6 +349,20 @@ function startGlyphfall() {
   document.getElementById('daily').addEventListener('click', () => {
     location.search = '?daily';
   });
+  const chooser = document.getElementById('watch-file');
+  document.getElementById('watch').addEventListener('click', () => chooser.click());
+  chooser.addEventListener('change', () => {
+    if (chooser.files.length) watchFile(chooser.files[0]);
+  });
+  document.addEventListener('dragover', (event) => event.preventDefault());
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    if (event.dataTransfer.files.length) watchFile(event.dataTransfer.files[0]);
+  });
+  document.getElementById('kept').addEventListener('click', () => {
+    const panel = document.getElementById('kept-games');
+    panel.hidden = !panel.hidden || listKeptGames(store) === 0;
+  });
   document.getElementById('again').addEventListener('click', () => {
     document.getElementById('end').hidden = true;
     start();
@@ -332,5 +375,17 @@ function startGlyphfall() {
   window.addEventListener('resize', layout);
   layout();
   canvas.focus();
-  start();
+  recordingToWatch(new URLSearchParams(location.search), store)
+      .then(
+          (text) => {
+            if (text === null) return;
+            watched = text;
+            watch = watchBar(recordingFrames(text));
+            api.watching = true;
+            const heading = document.getElementById('heading');
+            heading.textContent = 'Watching a recorded game';
+            heading.hidden = false;
+          },
+          (e) => tell(e.message))
+      .then(start);
 }
