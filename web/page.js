@@ -144,6 +144,35 @@ function startGlyphfall() {
   };
   api.keepRun = keepRun;
 
+  // After a daily game: its result as a line to copy, and its recording to save.
+  const offerShare = (s) => {
+    const result =
+        `Glyphfall daily ${s.daily}: ${s.player.score.toLocaleString('en')} \u2014 round ${s.player.level}`;
+    document.getElementById('share-text').textContent = result;
+    document.getElementById('share').hidden = false;
+    api.result = result;
+  };
+  document.getElementById('copy-result').addEventListener('click', () => {
+    const copied = () => tell('The result is copied.');
+    if (navigator.clipboard)
+      navigator.clipboard.writeText(api.result)
+          .then(copied, () => tell('The browser would not copy: the result is shown above.'));
+  });
+  document.getElementById('save-recording').addEventListener('click', () => {
+    let bytes;
+    try {
+      bytes = module.FS.readFile(GAME_RECORDING);
+    } catch (e) {
+      tell('There is no recording to save.');
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'text/plain'}));
+    link.download = `glyphfall-daily-${params.daily}.rec`;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  });
+
   const ended = () => {
     if (api.exited) return;
     keepRun();
@@ -212,7 +241,10 @@ function startGlyphfall() {
       workStart = null;
       if (api.audio && module) api.audio.topUp(module);
       const mode = module ? module._web_game_mode() : -1;
-      if (mode === 5 && lastMode !== 5) keepRun();  // the game is over
+      if (mode === 5 && lastMode !== 5) {  // the game is over
+        keepRun();
+        if (params.daily && watched === null) offerShare(api.state());
+      }
       lastMode = mode;
     },
     glyphfallWoken: () => {

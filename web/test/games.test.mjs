@@ -5,10 +5,10 @@
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {mkdtempSync, readFileSync, writeFileSync, mkdirSync, cpSync, readdirSync} from 'node:fs';
+import {mkdtempSync, readFileSync, writeFileSync, mkdirSync, cpSync, readdirSync, existsSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
-import {root, serve, launch, native, click, stepTo, openPage, started, QUIET_PAGE} from './driver.mjs';
+import {root, shots, serve, launch, native, click, stepTo, openPage, started, QUIET_PAGE} from './driver.mjs';
 
 const DAY = '2027-01-02';
 let server, browser, base;
@@ -116,5 +116,58 @@ test('the storage keeps the last five runs and each recent day\'s best daily gam
       'the recordings of dropped games go with them');
   assert.match(result.big, /^the recording is over 1048576 characters$/);
   assert.deepEqual(result.afterBroken, [], 'a list that cannot be read is an empty one');
+  await page.close();
+});
+
+test('after a daily game the page offers its result to copy and its recording to save', async () => {
+  const page = await openPage(browser);
+  await page.goto(`${base}/index.html?daily=${DAY}&stepped`);
+  await started(page);
+  const downloads = mkdtempSync(path.join(tmpdir(), 'glyphfall-saved-'));
+  const session = await page.createCDPSession();
+  await session.send('Page.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  // Shots at the ring until the game is over, every try spent.
+  const moves = [
+    [1, 338, 305], [5, 338, 305], [100, 320, 98], [160, 462, 240], [220, 320, 382], [320, 178, 240],
+    [400, 320, 98]
+  ];
+  for (const [frame, x, y] of moves) {
+    await stepTo(page, frame);
+    await click(page, x, y);
+  }
+  for (let frame = 420; frame < 3000 && (await page.evaluate(() => glyphfall.state().game_mode)) !== 5;
+       frame += 20)
+    await stepTo(page, frame);
+  const over = await page.evaluate(() => glyphfall.state());
+  assert.equal(over.game_mode, 5, 'the daily game is over');
+  assert.equal(await page.$eval('#share', (s) => s.hidden), false, 'the page offers to share');
+  const expected =
+      `Glyphfall daily ${DAY}: ${over.player.score.toLocaleString('en')} \u2014 round ${over.player.level}`;
+  assert.equal(await page.$eval('#share-text', (s) => s.textContent), expected);
+  await page.evaluate(() => {
+    window.copied = [];
+    navigator.clipboard.writeText = (text) => {
+      copied.push(text);
+      return Promise.resolve();
+    };
+  });
+  await page.click('#copy-result');
+  assert.deepEqual(await page.evaluate(() => copied), [expected]);
+  writeFileSync(path.join(shots, 'daily-share.png'), await page.screenshot());
+  await stepTo(page, (await page.evaluate(() => glyphfall.frame)) + 70);  // a digest written out
+  await page.click('#save-recording');
+  const saved = path.join(downloads, `glyphfall-daily-${DAY}.rec`);
+  for (let i = 0; i < 50 && !existsSync(saved); ++i) await new Promise((r) => setTimeout(r, 100));
+  const dir = mkdtempSync(path.join(tmpdir(), 'glyphfall-games-'));
+  mkdirSync(path.join(dir, 'data'));
+  for (const f of readdirSync(path.join(root, 'data')).filter((n) => n.endsWith('.ogg')))
+    cpSync(path.join(root, 'data', f), path.join(dir, 'data', f));
+  execFileSync(
+      native, ['--replay', saved, '--headless', '--state', path.join(dir, 'end.json'), '--home', dir],
+      {stdio: ['ignore', 'ignore', 'inherit']});  // throws unless the status is 0
+  const end = JSON.parse(readFileSync(path.join(dir, 'end.json'), 'utf8'));
+  assert.equal(end.player.score, over.player.score, 'the saved game replays to the same score');
+  assert.equal(end.game_mode, 5);
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
