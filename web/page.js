@@ -417,6 +417,7 @@ function startGlyphfall() {
             const heading = document.getElementById('heading');
             heading.textContent = 'Watching a recorded game';
             heading.hidden = false;
+            heading.style.top = '44px';  // below the watch bar
           },
           (e) => tell(e.message))
       .then(start);

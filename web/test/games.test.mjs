@@ -70,6 +70,21 @@ test('a daily game recorded in the page replays on the desktop', async () => {
     const frame = JSON.parse(line).frame;
     assert.equal(replayed[frame], line, `the desktop replay at frame ${frame} is the page's game`);
   }
+  // The kept game is in the page's list, and watching it plays it again.
+  await page.goto(`${base}/index.html?stepped`);
+  await started(page);
+  await page.click('#kept');
+  const links = await page.$$eval('#kept-list a', (list) => list.map((a) => a.textContent));
+  assert.deepEqual(links, [`Daily ${DAY}: ${JSON.parse(seen[2]).player.score} \u2014 round 1`]);
+  const href = await page.$eval('#kept-list a', (a) => a.href);
+  await Promise.all([page.waitForNavigation(), page.click('#kept-list a')]);
+  await started(page);
+  assert.equal(await page.$eval('#watching', (w) => w.hidden), false, 'the kept game is being watched');
+  await page.goto(`${href}&stepped`);  // the same, frame by frame
+  await started(page);
+  await stepTo(page, JSON.parse(seen[1]).frame + 1);
+  assert.equal(
+      await page.evaluate(() => glyphfall.traceLine()), seen[1], 'the watched game is the one played');
   assert.deepEqual(page.errors, []);
   await page.close();
 });

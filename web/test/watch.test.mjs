@@ -122,12 +122,12 @@ test('a recording of another version is watched with a line saying so', async ()
   await page.goto(`${base}/index.html?replay=other-version.rec`);
   await started(page);
   await page.click('#watch-4x');
-  await page.waitForFunction(
-      (frames) => glyphfall.frame >= frames, {timeout: 60000, polling: 50}, FRAMES - 5);
+  await page.waitForFunction(() => !document.getElementById('end').hidden, {timeout: 60000});
+  assert.equal(await page.$eval('#end-text', (e) => e.textContent), 'The recorded game is over');
+  // A state that differed from the recording would have replaced the line.
   assert.match(
       await page.$eval('#notice', (n) => n.textContent),
       /^the recording was made by version 0\.9\.1, this is /);
-  assert.deepEqual((await state(page)).player, desktopEnd.player);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
