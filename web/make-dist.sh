@@ -6,7 +6,7 @@
 set -euo pipefail
 build=$1
 dist=$build/dist
-files=(index.html page.js fit.js storage.js touch.js gamepad.js audio.js mixer-worklet.js manifest.webmanifest
+files=(index.html page.js fit.js storage.js games.js watch.js touch.js gamepad.js audio.js mixer-worklet.js manifest.webmanifest
        glyphfall.js glyphfall.wasm glyphfall.data icon.png icon-128.png icon-256.png)
 rm -rf "$dist"
 mkdir -p "$dist"

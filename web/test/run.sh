@@ -20,4 +20,5 @@ if [ -z "${GLYPHFALL_NATIVE:-}" ]; then
 fi
 export GLYPHFALL_NATIVE
 exec node --test --test-concurrency=1 web/test/trace.test.mjs web/test/browser.test.mjs web/test/phone.test.mjs \
-  web/test/life.test.mjs web/test/deploy.test.mjs web/test/sound.test.mjs
+  web/test/life.test.mjs web/test/deploy.test.mjs web/test/sound.test.mjs \
+  web/test/daily.test.mjs web/test/games.test.mjs web/test/watch.test.mjs

@@ -17,6 +17,8 @@ const scenes = [
   {script: 'ring-shots.script', frames: 600, seed: 7},
   {script: 'attack-wave.script', frames: 2800, seed: 11},
   {script: 'clock-runs-out.script', frames: 3700, seed: 3},
+  // The daily challenge: its own options and seeds, from the date alone.
+  {script: 'attack-wave.script', frames: 2800, seed: 11, daily: '2027-01-02'},
 ];
 
 // A fresh home folder with the sounds, so neither run sees the other's best score.
@@ -32,21 +34,24 @@ function run(command, prefix, scene) {
   const dir = home();
   const trace = path.join(dir, 'trace.jsonl');
   const args = [
-    ...prefix, '--headless', '--frames', String(scene.frames), '--seed', String(scene.seed), '--script',
-    path.join(here, 'scenes', scene.script), '--trace', trace, '--home', dir
+    ...prefix, ...(scene.daily ? ['--daily', scene.daily] : []), '--headless', '--frames',
+    String(scene.frames), '--seed', String(scene.seed), '--script', path.join(here, 'scenes', scene.script),
+    '--trace', trace, '--home', dir
   ];
   execFileSync(command, args, {stdio: ['ignore', 'ignore', 'inherit'], maxBuffer: 1 << 26});
   return readFileSync(trace, 'utf8');
 }
 
 for (const scene of scenes) {
-  test(`node trace equals the native trace: ${scene.script}`, () => {
+  test(`node trace equals the native trace: ${scene.script}${scene.daily ? ' daily' : ''}`, () => {
     const desktop = run(native, [], scene);
     const browser =
         run(process.execPath, ['--no-experimental-fetch', path.join(webBuild, 'glyphfall-node.js')], scene);
     const lines = desktop.split('\n').filter(Boolean);
     assert.equal(lines.length, scene.frames, 'the native run traced every frame');
     assert.ok(lines.some((l) => JSON.parse(l).game_mode === 2), 'the scene reaches play');
+    assert.ok(
+        lines.every((l) => JSON.parse(l).daily === scene.daily), 'a daily run names its day, no other does');
     const browserLines = browser.split('\n').filter(Boolean);
     const first = lines.findIndex((l, i) => l !== browserLines[i]);
     assert.equal(

@@ -73,18 +73,26 @@ EM_JS(void, page_frame_presented, (int frame), {
 });
 
 // Sleeps until the browser's next animation frame at or after due_ms, so the
-// game runs at 60 frames a second whatever the display's own rate.
-EM_ASYNC_JS(void, page_wait_for_frame, (double due_ms), {
+// game runs at 60 frames a second whatever the display's own rate, and for
+// as long as the page holds the game (a watched game paused). A fast watched
+// game behind its schedule goes on at once, several frames to a refresh.
+EM_ASYNC_JS(void, page_wait_for_frame, (double due_ms, int fast), {
   await new Promise(function(wake) {
+    function held() { return Module.glyphfallHeld && Module.glyphfallHeld(); }
     function tick() {
-      if (performance.now() < due_ms - 1.5) { requestAnimationFrame(tick); return; }
+      if (held() || performance.now() < due_ms - 1.5) { requestAnimationFrame(tick); return; }
       if (Module.glyphfallWoken) Module.glyphfallWoken();
       wake();
     }
-    if (typeof requestAnimationFrame === 'undefined') setTimeout(wake, Math.max(0, due_ms - performance.now()));
+    if (fast && !held() && performance.now() >= due_ms - 1.5) wake();
+    else if (typeof requestAnimationFrame === 'undefined') setTimeout(wake, Math.max(0, due_ms - performance.now()));
     else requestAnimationFrame(tick);
   });
 });
+
+// How many times faster than played the page shows the game: a watched game
+// at 2x or 4x, else 1.
+EM_JS(double, page_speed, (), { return Module.glyphfallSpeed ? Module.glyphfallSpeed() : 1; });
 
 // Stepped mode: sleeps until the page allows another frame.
 EM_ASYNC_JS(void, page_wait_for_step, (), {
@@ -116,11 +124,15 @@ class web_backend : public backend {
       return {};
     }
     // A frame more than one period late starts a new schedule rather than
-    // rushing to catch up.
+    // rushing to catch up; a fast watched game catches up on the frames
+    // between the display's refreshes, up to a tenth of a second.
     const double now = page_now_ms();
-    due_ms_ += 1000.0 / 60.0;
-    if (now > due_ms_ + 1000.0 / 60.0) due_ms_ = now;
-    page_wait_for_frame(due_ms_);
+    const double speed = page_speed();
+    const double period = 1000.0 / 60.0 / speed;
+    const bool fast = speed > 1.0;
+    due_ms_ += period;
+    if (now > due_ms_ + (fast ? 100.0 : period)) due_ms_ = now;
+    page_wait_for_frame(due_ms_, fast ? 1 : 0);
     return {};
   }
 
