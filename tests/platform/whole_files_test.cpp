@@ -3,9 +3,12 @@
 // ASCII as a player's folder may have.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <string>
 
 #include "platform/bounded_read.h"
 #include "platform/safe_write.h"
@@ -18,7 +21,12 @@ namespace fs = std::filesystem;
 class whole_files : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / wide_path(std::string("glyphfall-whole-files-") + GetParam());
+    // A folder of this test's own: the cases run side by side, as do whole
+    // suites on one machine.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::string unique = std::to_string(std::hash<std::string>{}(test) ^ static_cast<std::size_t>(now));
+    folder_ = fs::temp_directory_path() / wide_path("glyphfall-whole-files-" + unique + "-" + GetParam());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
