@@ -83,7 +83,7 @@ void watch_x_connection(backend_host& host) {
 }
 #else
 // Elsewhere the window system reports a lost display or window as SDL events.
-void watch_x_connection() {}
+void watch_x_connection(backend_host&) {}
 #endif
 
 // After a switch of full screen or scaling the pointer is held on its game
