@@ -17,7 +17,8 @@ set(LINUX_ONLY_TESTS
   shell/hiscore_test.cpp
   shell/headless_run_test.cpp
   shell/command_line_test.cpp
-  shell/settings_writers_test.cpp)
+  shell/settings_writers_test.cpp
+  shell/speed_test.cpp)
 
 function(windows_tests out)
   set(found)
