@@ -22,7 +22,7 @@ RUNS = 10
 
 
 def winning_script(game, seed):
-    """Shoots the hidden word of the seed's first round: a score to save."""
+    """A script that spells out the first round's hidden word for this random start, so the run has a score to keep."""
     game.seed = seed
     before, _ = game.run(100, START)
     clicks, _ = letter_clicks(before, unique_letters(before["hidden_word"]), 100)

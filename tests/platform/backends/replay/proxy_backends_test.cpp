@@ -224,7 +224,8 @@ TEST_F(proxy_backends, a_recording_names_and_hashes_the_state_its_host_gives) {
     std::string error;
     auto rec = make_recording_backend(std::make_unique<told_backend>(&next_), options, host, error);
     ASSERT_EQ(error, "");
-    next_ = events({ev(script_event::key, 32)});  // the run's first line, as the seed is in a game's
+    next_ =
+        events({ev(script_event::key, 32)});  // a line before the digest, as a real recording always has one
     (void)rec->pump_events();
     host.presented_ = 60;
     (void)rec->frame_presented();
